@@ -1,15 +1,58 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Idempotent: does nothing when all are there.
+# Installs the Debian packages the build and the tests need, and only those that are missing.
+# Each package is checked by a command or a file it brings, so that a machine that has
+# everything (with or without a package manager) is never handed to dpkg or apt.
 set -euo pipefail
-native=(cmake ninja-build g++ clang libclang-rt-14-dev zlib1g-dev libtomlplusplus-dev googletest libgtest-dev
-        g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev
-        osslsigncode openssl qpdf time bc icoutils xvfb xdotool x11-utils imagemagick python3)
-i386=(wine wine32:i386)
+
+# package, then what shows it is there: a command name, or an absolute path (globs allowed).
+needs=(
+  "cmake                 cmake"
+  "ninja-build           ninja"
+  "g++                   g++"
+  "clang                 clang++"
+  "libclang-rt-14-dev    /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a"
+  "zlib1g-dev            /usr/include/zlib.h"
+  "libtomlplusplus-dev   /usr/include/toml++/toml.h"
+  "googletest            /usr/src/googletest/CMakeLists.txt"
+  "libgtest-dev          /usr/lib/*/cmake/GTest/GTestConfig.cmake"
+  "g++-mingw-w64-i686    i686-w64-mingw32-g++-posix"
+  "binutils-mingw-w64-i686 i686-w64-mingw32-windres"
+  "libz-mingw-w64-dev    /usr/i686-w64-mingw32/lib/libz.a"
+  "osslsigncode          osslsigncode"
+  "openssl               openssl"
+  "qpdf                  zlib-flate"
+  "time                  /usr/bin/time"
+  "bc                    bc"
+  "icoutils              wrestool"
+  "xvfb                  Xvfb"
+  "xdotool               xdotool"
+  "x11-utils             xdpyinfo"
+  "imagemagick           /usr/bin/convert-im6*"
+  "python3               python3"
+  "wine                  wine"
+  "wine32:i386           /usr/lib/wine/wine"
+  "libwine:i386          /usr/lib/i386-linux-gnu/wine/i386-windows/notepad.exe"
+)
+
+present() {  # command name or path glob
+  case "$1" in
+    /*) compgen -G "$1" >/dev/null ;;
+    *) command -v "$1" >/dev/null 2>&1 ;;
+  esac
+}
+
 missing=()
-for p in "${native[@]}" "${i386[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+for entry in "${needs[@]}"; do
+  read -r package what <<<"$entry"
+  present "$what" || missing+=("$package")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "deps: installing ${missing[*]}"
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg >/dev/null 2>&1; then
+  echo "deps: these Debian packages are missing and there is no apt-get to install them: ${missing[*]}" >&2
+  exit 1
+fi
 SUDO=; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 if ! dpkg --print-foreign-architectures | grep -qx i386; then $SUDO dpkg --add-architecture i386; fi
 export DEBIAN_FRONTEND=noninteractive
