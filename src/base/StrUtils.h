@@ -1,0 +1,12 @@
+// Text helpers for 8-bit strings.
+#pragma once
+#include <string>
+#include <vector>
+
+// Text helpers. A trimmed text has lost its leading and trailing characters of code 32 or below.
+std::string Trim(const std::string& text);
+std::string RemoveTrailingChar(const std::string& text, const std::string& ch);
+std::string QuoteStr(const std::string& text, char quote);
+std::string UnquoteStr(const std::string& text, char quote);
+void SplitText(std::vector<std::string>& list, const std::string& text, const std::string& separator);
+std::string StringReplaceAll(const std::string& text, const std::string& from, const std::string& to);
