@@ -36,8 +36,9 @@ TNTHeaders::TNTHeaders(TPEImage* image, TStream& stream, int64_t position)
     : THeaderBlock(image, OptionalHeaderOffset + DefaultOptionalHeaderSize) {
     Reload(stream, position);
     if (std::memcmp(View(), "PE\0\0", 4) != 0) throw EImageBlockException();
-    // Only the 32-bit optional header is understood; it must at least reach the directory count.
-    if (Magic() != 0x10B || SizeOfOptionalHeader() < 96) throw EImageBlockException();
+    // The optional header must at least reach the directory count.
+    if ((Magic() != MagicPE32 && Magic() != MagicPE32Plus) || SizeOfOptionalHeader() < DirectoriesAt() - OptionalHeaderOffset)
+        throw EImageBlockException();
     int32_t size = OptionalHeaderOffset + SizeOfOptionalHeader();
     if (position + size + int64_t(NumberOfSections()) * TSectionHeader::HeaderSize > stream.Size())
         throw EImageBlockException();
@@ -46,21 +47,21 @@ TNTHeaders::TNTHeaders(TPEImage* image, TStream& stream, int64_t position)
 }
 
 bool TNTHeaders::HasDataDirectory(unsigned index) const {
-    return index < NumberOfRvaAndSizes() && 120 + 8 * (index + 1) <= static_cast<unsigned>(Size);
+    return index < NumberOfRvaAndSizes() && DirectoriesAt() + 8 * (index + 1) <= static_cast<unsigned>(Size);
 }
 
 uint32_t TNTHeaders::DataDirectoryAddress(unsigned index) const {
-    return HasDataDirectory(index) ? GetLE32(View() + 120 + 8 * index) : 0;
+    return HasDataDirectory(index) ? GetLE32(View() + DirectoriesAt() + 8 * index) : 0;
 }
 
 uint32_t TNTHeaders::DataDirectorySize(unsigned index) const {
-    return HasDataDirectory(index) ? GetLE32(View() + 124 + 8 * index) : 0;
+    return HasDataDirectory(index) ? GetLE32(View() + DirectoriesAt() + 4 + 8 * index) : 0;
 }
 
 void TNTHeaders::SetDataDirectory(unsigned index, uint32_t address, uint32_t size) {
     if (!HasDataDirectory(index)) return;
-    SetLE32(View() + 120 + 8 * index, address);
-    SetLE32(View() + 124 + 8 * index, size);
+    SetLE32(View() + DirectoriesAt() + 8 * index, address);
+    SetLE32(View() + DirectoriesAt() + 4 + 8 * index, size);
 }
 
 TSectionData::TSectionData(TPEImage* image, int32_t size, int64_t position, TStream& stream, TSectionHeader* header)
@@ -180,10 +181,10 @@ TPEFileFacts ReadPEFileFacts(TStream& stream) {
     stream.ReadBuffer(h, sizeof h);
     const uint16_t magic = GetLE16(h + Magic);
     // The subsystem field must lie inside the optional header the file header declares.
-    if (std::memcmp(h, "PE\0\0", 4) != 0 || (magic != 0x10B && magic != 0x20B) ||
+    if (std::memcmp(h, "PE\0\0", 4) != 0 || (magic != TNTHeaders::MagicPE32 && magic != TNTHeaders::MagicPE32Plus) ||
         GetLE16(h + TNTHeaders::FileHeaderOffset + 16) < Subsystem + 2 - TNTHeaders::OptionalHeaderOffset)
         return facts;
-    facts.Wide = magic == 0x20B;
+    facts.Wide = magic == TNTHeaders::MagicPE32Plus;
     facts.Subsystem = GetLE16(h + Subsystem);
     const uint16_t flags = GetLE16(h + Characteristics);
     if (flags & Dll) facts.Kind = TPEFileKind::Library;

@@ -1,5 +1,6 @@
-// An in-memory model of a 32-bit PE executable: headers and each section's raw data as
-// separate blocks of bytes, enough to find where the image ends and to swap a section.
+// An in-memory model of a PE executable, 32-bit (PE32) or 64-bit (PE32+): headers and each
+// section's raw data as separate blocks of bytes, enough to find where the image ends and to swap
+// a section.
 #pragma once
 #include "base/Classes.h"
 #include "base/Endian.h"
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// Raised for anything that is not a loadable PE32 image; its message is always "Bad Signature".
+// Raised for anything that is not a loadable PE32 or PE32+ image; its message is always "Bad Signature".
 class EImageBlockException : public EReadError {
 public:
     EImageBlockException() : EReadError("Bad Signature") {}
@@ -47,10 +48,13 @@ public:
     uint32_t e_lfanew() const { return GetLE32(View() + 60); }
 };
 
-// The signature, the file header and the optional header of a PE32 image.
+// The signature, the file header and the optional header of a PE32 or PE32+ image. The two forms
+// differ only from the image base on: PE32+ has an 8-byte base, no base of data and 8-byte stack
+// and heap sizes, so its directory count and data directories lie 16 bytes further on.
 class TNTHeaders : public THeaderBlock {
 public:
     enum { FileHeaderOffset = 4, OptionalHeaderOffset = 24, DefaultOptionalHeaderSize = 224 };
+    enum : uint16_t { MagicPE32 = 0x10B, MagicPE32Plus = 0x20B };
     // Data-directory indices (not the usual names: the system headers define those as macros).
     enum { DirectoryResource = 2, DirectorySecurity = 4, DirectoryBaseReloc = 5 };
     TNTHeaders(TPEImage* image, TStream& stream, int64_t position);
@@ -59,12 +63,13 @@ public:
     void SetNumberOfSections(uint16_t v) { SetLE16(View() + 6, v); }
     uint16_t SizeOfOptionalHeader() const { return GetLE16(View() + 20); }
     uint16_t Magic() const { return GetLE16(View() + 24); }
+    bool Wide() const { return Magic() == MagicPE32Plus; }  // PE32+, a 64-bit image
     uint32_t SectionAlignment() const { return GetLE32(View() + 56); }
     uint32_t FileAlignment() const { return GetLE32(View() + 60); }
     uint32_t SizeOfImageField() const { return GetLE32(View() + 80); }
     void SetSizeOfImageField(uint32_t v) { SetLE32(View() + 80, v); }
     uint32_t SizeOfHeaders() const { return GetLE32(View() + 84); }
-    uint32_t NumberOfRvaAndSizes() const { return GetLE32(View() + 116); }
+    uint32_t NumberOfRvaAndSizes() const { return GetLE32(View() + DirectoriesAt() - 4); }
     // Data directories beyond NumberOfRvaAndSizes or the optional header read as empty.
     bool HasDataDirectory(unsigned index) const;
     uint32_t DataDirectoryAddress(unsigned index) const;
@@ -72,6 +77,9 @@ public:
     void SetDataDirectory(unsigned index, uint32_t address, uint32_t size);
 
     uint32_t SizeOfImage = 0;  // copy kept beside the header field
+
+private:
+    unsigned DirectoriesAt() const { return Wide() ? 136 : 120; }
 };
 
 class TSectionHeader;
@@ -142,9 +150,8 @@ public:
     int64_t FileSize = 0;
 };
 
-// What a file's headers say it is. The model above takes 32-bit images only; this reads no more
-// than the DOS header, the NT signature, the file header and the start of the optional header,
-// so it also tells 64-bit images apart, and never raises for what it reads.
+// What a file's headers say it is. This reads no more than the DOS header, the NT signature, the
+// file header and the start of the optional header, and never raises for what it reads.
 enum class TPEFileKind {
     NotAnImage,  // no DOS header, NT signature or known optional header (also when cut short)
     Program,     // marked executable, not a DLL, for the Windows GUI or console subsystem

@@ -26,22 +26,37 @@ std::string LoadError(const Bytes& bytes) {
 }
 }  // namespace
 
-TEST(PEImage, MinGWProgramRoundTripsByteForByteAndEndsAtItsImage) {
-    const std::string path = Fixture("tiny.exe");
-    Bytes original = ReadFile(path);
-    ASSERT_GT(original.size(), 1000u) << path;
-    TPEImage image(path);
-    ASSERT_TRUE(image.NTHeaders);
-    EXPECT_EQ(image.FileSize, int64_t(original.size()));
-    EXPECT_EQ(image.EndOfImage(), original.size());
-    EXPECT_EQ(Save(image), original);
-    // MinGW programs carry a .bss without raw data; it must not shrink the header gap to nothing.
-    TSectionHeader* bss = image.FindSection(".BSS");
-    ASSERT_NE(bss, nullptr);
-    EXPECT_EQ(bss->SizeOfRawData(), 0u);
-    EXPECT_GT(image.HeaderGap->Size, 0);
-    EXPECT_NE(image.FindSection(".TEXT"), nullptr);
-    EXPECT_EQ(image.FindSection(".nosuch"), nullptr);
+// The sample program of each form: natively both, in a cross build the one of its own form.
+std::vector<std::pair<std::string, bool>> SamplePrograms() {  // name, PE32+
+#ifdef _WIN32
+    return {{"tiny.exe", sizeof(void*) == 8}};
+#else
+    return {{"tiny.exe", false}, {"tiny64.exe", true}};
+#endif
+}
+
+TEST(PEImage, MinGWProgramsRoundTripByteForByteAndEndAtTheirImage) {
+    for (const auto& [name, wide] : SamplePrograms()) {
+        SCOPED_TRACE(name);
+        const std::string path = Fixture(name);
+        Bytes original = ReadFile(path);
+        ASSERT_GT(original.size(), 1000u) << path;
+        TPEImage image(path);
+        ASSERT_TRUE(image.NTHeaders);
+        EXPECT_EQ(image.NTHeaders->Wide(), wide);
+        EXPECT_EQ(image.FileSize, int64_t(original.size()));
+        EXPECT_EQ(image.EndOfImage(), original.size());
+        EXPECT_EQ(Save(image), original);
+        // MinGW programs carry a .bss without raw data; it must not shrink the header gap to nothing.
+        TSectionHeader* bss = image.FindSection(".BSS");
+        ASSERT_NE(bss, nullptr);
+        EXPECT_EQ(bss->SizeOfRawData(), 0u);
+        EXPECT_GT(image.HeaderGap->Size, 0);
+        EXPECT_NE(image.FindSection(".TEXT"), nullptr);
+        EXPECT_EQ(image.FindSection(".nosuch"), nullptr);
+        // The resource-free sample has its directories where its form keeps them: imports present.
+        EXPECT_NE(image.NTHeaders->DataDirectoryAddress(1), 0u);
+    }
 }
 
 TEST(PEImage, AppendedDataIsDroppedOnSave) {
@@ -57,17 +72,66 @@ TEST(PEImage, AppendedDataIsDroppedOnSave) {
     EXPECT_EQ(image.FileSize, int64_t(original.size()));
 }
 
-TEST(PEImage, SectionsWithoutRawDataTakeNoPartInTheLayout) {
+// Both image forms: the 32-bit one, and the 64-bit one whose optional header is 16 bytes longer
+// and holds its directories further on.
+class PEImageForms : public ::testing::TestWithParam<TestForm> {};
+INSTANTIATE_TEST_SUITE_P(BothForms, PEImageForms, ::testing::Values(PE32, PE32Plus),
+                         [](const auto& info) { return std::string(info.param.Wide ? "PE32Plus" : "PE32"); });
+
+TEST_P(PEImageForms, SectionsWithoutRawDataTakeNoPartInTheLayout) {
+    const TestForm form = GetParam();
     TPEImage image;
-    Load(image, BuildTypicalPE());
+    Load(image, BuildTypicalPE(form));
     ASSERT_EQ(image.Sections.size(), 3u);
+    EXPECT_EQ(image.NTHeaders->Wide(), form.Wide);
+    EXPECT_EQ(image.NTHeaders->Size, int32_t(form.SectionTableAt()));
     EXPECT_EQ(image.EndOfImage(), 0xA00u);  // end of .data, though .bss is last in the table
-    EXPECT_EQ(image.HeaderGap->Position, TestLfanew + 248 + 3 * 40);
+    EXPECT_EQ(image.HeaderGap->Position, TestLfanew + form.SectionTableAt() + 3 * 40);
     EXPECT_EQ(image.HeaderGap->Position + image.HeaderGap->Size, 0x400);
-    EXPECT_EQ(Save(image), BuildTypicalPE());
+    EXPECT_EQ(Save(image), BuildTypicalPE(form));
     image.UpdateSizeOfImage();
     EXPECT_EQ(image.NTHeaders->SizeOfImage, 0x1000u + 0x1000 + 0x1000 + 0x1000);
     EXPECT_EQ(image.NTHeaders->SizeOfImageField(), image.NTHeaders->SizeOfImage);
+    EXPECT_EQ(GetLE32(Save(image).data() + TestLfanew + 80), image.NTHeaders->SizeOfImage);
+}
+
+// A directory written through the model lands where the form keeps it, and nothing else moves;
+// directories past the declared count, or past the optional header, read as empty.
+TEST_P(PEImageForms, DataDirectoriesLieWhereTheFormHasThem) {
+    const TestForm form = GetParam();
+    Bytes original = BuildTypicalPE(form);
+    TPEImage image;
+    Load(image, original);
+    EXPECT_EQ(image.NTHeaders->NumberOfRvaAndSizes(), 16u);
+    image.NTHeaders->SetDataDirectory(2, 0x3000, 0x123);
+    image.NTHeaders->SetDataDirectory(4, 0xA00, 0x80);
+    Bytes saved = Save(image), expected = original;
+    Put32(expected, TestLfanew + form.DirectoriesAt + 16, 0x3000);
+    Put32(expected, TestLfanew + form.DirectoriesAt + 20, 0x123);
+    Put32(expected, TestLfanew + form.DirectoriesAt + 32, 0xA00);
+    Put32(expected, TestLfanew + form.DirectoriesAt + 36, 0x80);
+    EXPECT_EQ(saved, expected);
+    Load(image, saved);
+    EXPECT_EQ(image.NTHeaders->DataDirectoryAddress(2), 0x3000u);
+    EXPECT_EQ(image.NTHeaders->DataDirectorySize(4), 0x80u);
+
+    Bytes fewer = saved;
+    Put32(fewer, TestLfanew + form.DirectoriesAt - 4, 3);
+    Load(image, fewer);
+    EXPECT_EQ(image.NTHeaders->DataDirectoryAddress(2), 0x3000u);
+    EXPECT_FALSE(image.NTHeaders->HasDataDirectory(4));
+    EXPECT_EQ(image.NTHeaders->DataDirectorySize(4), 0u);
+    image.NTHeaders->SetDataDirectory(4, 1, 1);  // ignored: not there to write
+    EXPECT_EQ(Save(image), fewer);
+
+    // An optional header that ends at the directory count has no directories; one that ends
+    // before it is no image.
+    Bytes bare = BuildPE({{".text", 0x300, 0x1000, 0x400, 0x400, 0xCC}}, form);
+    Put16(bare, TestLfanew + 20, uint16_t(form.DirectoriesAt - 24));
+    Load(image, bare);
+    EXPECT_FALSE(image.NTHeaders->HasDataDirectory(0));
+    Put16(bare, TestLfanew + 20, uint16_t(form.DirectoriesAt - 24 - 2));
+    EXPECT_EQ(LoadError(bare), "Bad Signature");
 }
 
 TEST(PEImage, OnlyTheLastSectionInTheFileMayGrow) {
@@ -100,9 +164,9 @@ TEST(PEImage, BadSignaturesAndImpossibleLayoutsRaise) {
     Bytes hugeSection = good;
     Put32(hugeSection, TestLfanew + 248 + 16, 0xF0000000);
     EXPECT_EQ(LoadError(hugeSection), "Bad Signature");
-    Bytes pe32plus = good;
-    Put16(pe32plus, TestLfanew + 24, 0x20B);
-    EXPECT_EQ(LoadError(pe32plus), "Bad Signature");
+    Bytes rom = good;
+    Put16(rom, TestLfanew + 24, 0x107);
+    EXPECT_EQ(LoadError(rom), "Bad Signature");
     // Raw data inside the headers would overwrite them when the image is saved.
     Bytes dataInHeaders = BuildPE({{".text", 0x300, 0x1000, 0x400, 0x400, 0xCC},
                                    {".odd", 0x100, 0x2000, 0x100, TestLfanew + 248 + 40, 0xEE}});
@@ -114,8 +178,8 @@ TEST(PEImage, BadSignaturesAndImpossibleLayoutsRaise) {
     EXPECT_EQ(LoadError({}), "Bad Signature");
 }
 
-TEST(PEImage, EveryTruncationLoadsSoundlyOrRaises) {
-    Bytes good = BuildTypicalPE();
+TEST_P(PEImageForms, EveryTruncationLoadsSoundlyOrRaises) {
+    Bytes good = BuildTypicalPE(GetParam());
     for (size_t n = 0; n < good.size(); n += 7) {
         Bytes cut(good.begin(), good.begin() + n);
         TPEImage image;

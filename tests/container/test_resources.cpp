@@ -1,5 +1,5 @@
 // Resource tree reading, rebuilding and icon replacement on programs built by MinGW for the
-// tests and on Wine's own programs, and the resources / set-icon verbs.
+// tests and on Wine's own programs, in both image forms, and the resources / set-icon verbs.
 #include "Commands.h"
 #include "PeBuilder.h"
 #include "Sha256.h"
@@ -202,11 +202,27 @@ void ExpectReplaced(const std::vector<TRecord>& before, const std::vector<TRecor
     EXPECT_EQ(other(before, oldIcons), other(after, newIcons));
 }
 
+// Whether this test program can start a program of that form: a 32-bit process under Wine may
+// have no 64-bit side, and a 64-bit one no 32-bit side.
+bool SameFormAsUs(const std::string& exe) {
+    TFileStream file(exe, fmOpenRead | fmShareDenyNone);
+    return ReadPEFileFacts(file).Wide == (sizeof(void*) == 8);
+}
+
 }  // namespace
 
-TEST(ResourceTree, ReadsNamedTypesLanguagesAndStringNames) {
+// The MinGW test programs in both forms: app.exe and app_debug.exe (PE32), app64.exe and
+// app64_debug.exe (PE32+), built from the same sources.
+class ResourceForms : public ::testing::TestWithParam<std::string> {
+protected:
+    fs::path App(const std::string& suffix = "") const { return ResFixture(GetParam() + suffix + ".exe"); }
+};
+INSTANTIATE_TEST_SUITE_P(BothForms, ResourceForms, ::testing::Values("app", "app64"),
+                         [](const auto& info) { return info.param == "app" ? "PE32" : "PE32Plus"; });
+
+TEST_P(ResourceForms, ReadsNamedTypesLanguagesAndStringNames) {
     unsigned damaged = 1;
-    auto records = Records(NativePath(ResFixture("app.exe")), &damaged);
+    auto records = Records(NativePath(App()), &damaged);
     EXPECT_EQ(damaged, 0u);
     std::set<std::tuple<std::string, std::string, uint32_t>> keys;
     for (auto& r : records) keys.emplace(std::get<0>(r), std::get<1>(r), std::get<2>(r));
@@ -222,7 +238,7 @@ TEST(ResourceTree, ReadsNamedTypesLanguagesAndStringNames) {
     ASSERT_TRUE(hello);
     EXPECT_EQ(std::get<4>(*hello), ToBytes(std::string("hello\0", 6)));
 
-    TPEImage image(NativePath(ResFixture("app.exe")));
+    TPEImage image(NativePath(App()));
     TResourceDataOperator op(image.FindSection(".RSRC"));
     TResourceItem* leaf = op.FindEntry(14, "mainicon");
     ASSERT_TRUE(leaf);
@@ -231,10 +247,11 @@ TEST(ResourceTree, ReadsNamedTypesLanguagesAndStringNames) {
     EXPECT_EQ(op.FindEntry(14, "OTHER"), nullptr);
 }
 
-TEST(ResourceTree, RebuildKeepsEveryResourceAndIsStable) {
+TEST_P(ResourceForms, RebuildKeepsEveryResourceAndIsStable) {
     TempDir dir;
-    for (const char* name : {"app.exe", "app_debug.exe"}) {
-        std::string exe = Copy(dir, ResFixture(name), name);
+    for (const fs::path& original : {App(), App("_debug")}) {
+        const std::string name = original.filename().string();
+        std::string exe = Copy(dir, original, name);
         auto before = Records(exe);
         uint32_t length = 0;
         {
@@ -269,13 +286,13 @@ TEST(ResourceTree, RebuildKeepsEveryResourceAndIsStable) {
             image.Save();
         }
         EXPECT_EQ(ReadFile(exe), once) << name;
-        EXPECT_EQ(RunProgram(exe), RunProgram(NativePath(ResFixture(name))));
+        if (SameFormAsUs(exe)) { EXPECT_EQ(RunProgram(exe), RunProgram(NativePath(original))); }
     }
 }
 
-TEST(IconReplacement, IconsOfOneThreeAndSevenImagesGrowAndShrinkTheSection) {
+TEST_P(ResourceForms, IconsOfOneThreeAndSevenImagesGrowAndShrinkTheSection) {
     TempDir dir;
-    std::string exe = Copy(dir, ResFixture("app.exe"), "app.exe");
+    std::string exe = Copy(dir, App(), "app.exe");
     Bytes relocations = SectionBytes(exe, ".reloc");
     ASSERT_FALSE(relocations.empty());
     // 7 images with a 256x256 PNG make the section outgrow the room before .reloc; 1 shrinks it.
@@ -294,7 +311,7 @@ TEST(IconReplacement, IconsOfOneThreeAndSevenImagesGrowAndShrinkTheSection) {
             EXPECT_GT(SectionRva(exe, ".reloc"), relocRva);
         }
 #ifdef _WIN32
-        EXPECT_EQ(RunProgram(exe), 42) << ico;
+        if (SameFormAsUs(exe)) { EXPECT_EQ(RunProgram(exe), 42) << ico; }
 #endif
     }
     // A one-group program gets the numbers 1..n in its group; the other group's icon stays.
@@ -303,9 +320,9 @@ TEST(IconReplacement, IconsOfOneThreeAndSevenImagesGrowAndShrinkTheSection) {
     EXPECT_TRUE(Find(records, "14", "2"));
 }
 
-TEST(IconReplacement, DebugSectionsAndSymbolTableBehindTheResources) {
+TEST_P(ResourceForms, DebugSectionsAndSymbolTableBehindTheResources) {
     TempDir dir;
-    std::string exe = Copy(dir, ResFixture("app_debug.exe"), "app.exe");
+    std::string exe = Copy(dir, App("_debug"), "app.exe");
     Bytes debugInfo = SectionBytes(exe, ".debug_info");
     auto before = Records(exe);
     ASSERT_TRUE(SetIcon(exe, ResFixture("icon7.ico")));
@@ -314,13 +331,13 @@ TEST(IconReplacement, DebugSectionsAndSymbolTableBehindTheResources) {
     TPEImage image(exe);
     EXPECT_EQ(GetLE32(image.NTHeaders->View() + 12), 0u);  // the dropped symbol table is not referenced
 #ifdef _WIN32
-    EXPECT_EQ(RunProgram(exe), 42);
+    if (SameFormAsUs(exe)) { EXPECT_EQ(RunProgram(exe), 42); }
 #endif
 }
 
-TEST(IconReplacement, LeavesTheFileUntouchedWhenNothingMatchesOrTheSectionCannotGrow) {
+TEST_P(ResourceForms, LeavesTheFileUntouchedWhenNothingMatchesOrTheSectionCannotGrow) {
     TempDir dir;
-    std::string exe = Copy(dir, ResFixture("app.exe"), "app.exe");
+    std::string exe = Copy(dir, App(), "app.exe");
     Bytes original = ReadFile(exe);
     EXPECT_FALSE(SetIcon(exe, ResFixture("icon3.ico"), "NOSUCHGROUP"));
     EXPECT_EQ(ReadFile(exe), original);
@@ -350,18 +367,19 @@ TEST(IconReplacement, LeavesTheFileUntouchedWhenNothingMatchesOrTheSectionCannot
     EXPECT_EQ(SectionRva(exe, ".reloc"), relocRva);
     ExpectSoundLayout(exe);
 #ifdef _WIN32
-    EXPECT_EQ(RunProgram(exe), 42);
+    if (SameFormAsUs(exe)) { EXPECT_EQ(RunProgram(exe), 42); }
 #endif
 }
 
-TEST(IconReplacement, CertificateTableIsNotLeftPointingPastTheEnd) {
+TEST_P(ResourceForms, CertificateTableIsNotLeftPointingPastTheEnd) {
     TempDir dir;
-    Bytes file = ReadFile(NativePath(ResFixture("app.exe")));
+    Bytes file = ReadFile(NativePath(App()));
     uint32_t end = static_cast<uint32_t>(file.size());
     file.resize(file.size() + 512, 0x5A);
     uint32_t lfanew = GetLE32(file.data() + 60);
-    SetLE32(file.data() + lfanew + 24 + 96 + 8 * 4, end);
-    SetLE32(file.data() + lfanew + 24 + 96 + 8 * 4 + 4, 512);
+    const uint32_t directories = lfanew + 24 + (GetLE16(file.data() + lfanew + 24) == 0x20B ? 112 : 96);
+    SetLE32(file.data() + directories + 8 * 4, end);
+    SetLE32(file.data() + directories + 8 * 4 + 4, 512);
     std::string exe = dir.File("signed.exe");
     WriteFile(exe, file);
     ASSERT_TRUE(SetIcon(exe, ResFixture("icon3.ico")));
@@ -482,16 +500,24 @@ TEST(PackVerbs, ResourcesAndSetIcon) {
     EXPECT_THROW(CmdSetIcon({exe}), EUsage);
 }
 
-// Programs nobody here wrote: Wine's own PE32 executables.
+// Programs nobody here wrote: Wine's own executables, PE32 and PE32+.
 TEST(WinePrograms, SetIconChangesOnlyTheGroupAndItsImages) {
-    fs::path programs = EnvPath("KESTRIN_WINE_PROGRAMS");
-    if (programs.empty() || !fs::exists(programs)) GTEST_SKIP() << "Wine's PE32 programs are not installed";
+    std::vector<fs::path> folders;  // Unix paths separated by ':'
+    const char* list = std::getenv("KESTRIN_WINE_PROGRAMS");
+    for (std::string rest = list ? list : ""; !rest.empty();) {
+        const size_t colon = rest.find(':');
+        const fs::path folder = NativePath(rest.substr(0, colon));
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+        if (!folder.empty() && fs::exists(folder)) folders.push_back(folder);
+    }
+    if (folders.empty()) GTEST_SKIP() << "Wine's programs are not installed";
 #ifndef _WIN32
     if (std::system("wrestool --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "wrestool (icoutils) is not installed";
 #endif
     TempDir dir;
     Bytes icoFile = ReadFile(NativePath(ResFixture("icon7.ico")));
     int tested = 0;
+    for (const fs::path& programs : folders)
     for (const char* name : {"cmd.exe", "notepad.exe", "regedit.exe", "taskmgr.exe", "winemine.exe"}) {
         if (!fs::exists(programs / name)) continue;
         std::string exe = Copy(dir, programs / name, name);
@@ -506,7 +532,7 @@ TEST(WinePrograms, SetIconChangesOnlyTheGroupAndItsImages) {
         ExpectSoundLayout(exe);
         ++tested;
 #ifdef _WIN32
-        if (std::string(name) == "cmd.exe") {
+        if (std::string(name) == "cmd.exe" && SameFormAsUs(exe)) {
             EXPECT_EQ(RunProgram(exe, "/c exit 7"), 7);
         }
 #else

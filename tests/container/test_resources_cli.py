@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""kestrin-pack resources / set-icon end to end on Wine's own PE32 programs: after set-icon
-every other resource is byte-identical, and wrestool extracts exactly the new images.
+"""kestrin-pack resources / set-icon end to end on Wine's own programs, PE32 and PE32+: after
+set-icon every other resource is byte-identical, and wrestool extracts exactly the new images.
 
-usage: test_resources_cli.py KESTRIN_PACK FIXTURE_DIR [WINE_PROGRAM_DIR]
+usage: test_resources_cli.py KESTRIN_PACK FIXTURE_DIR [WINE_PROGRAM_DIRS]   (separated by ':')
 """
 import json
 import os
@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 pack, fixtures = sys.argv[1], sys.argv[2]
-programs = sys.argv[3] if len(sys.argv) > 3 else ""
+folders = [f for f in (sys.argv[3] if len(sys.argv) > 3 else "").split(":") if os.path.isdir(f)]
 failures = []
 SKIPPED = 77  # the exit status ctest reports as a skip
 
@@ -51,8 +51,8 @@ def key(r):
 
 
 def main():
-    if not programs or not os.path.isdir(programs):
-        print("Wine's PE32 programs are not installed: skipped")
+    if not folders:
+        print("Wine's programs are not installed: skipped")
         return SKIPPED
     if shutil.which("wrestool") is None:
         print("wrestool (icoutils) is not installed: skipped")
@@ -61,11 +61,13 @@ def main():
     new_images = ico_images(open(icon, "rb").read())
     tested = 0
     with tempfile.TemporaryDirectory() as work:
-        for program in ("regedit.exe", "taskmgr.exe", "cmd.exe", "winefile.exe"):
-            source = os.path.join(programs, program)
+        for folder, program in ((f, p) for f in folders
+                                for p in ("regedit.exe", "taskmgr.exe", "cmd.exe", "winefile.exe")):
+            source = os.path.join(folder, program)
             if not os.path.exists(source):
                 continue
-            exe = os.path.join(work, program)
+            program = os.path.basename(folder) + "/" + program
+            exe = os.path.join(work, os.path.basename(source))
             shutil.copy(source, exe)
             before = resources(exe)
             groups = [r for r in before if r["type"] == 14]

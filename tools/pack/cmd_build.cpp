@@ -30,7 +30,7 @@ bool StubImage(const std::string& stubPath, TMemoryStream& out, std::string& err
     try {
         image.LoadFromStream(stub);
     } catch (const std::exception&) {
-        error = stubPath + ": the stub is not a 32-bit Windows executable";
+        error = stubPath + ": the stub is not a Windows executable (PE32 or PE32+)";
         return false;
     }
     uint32_t end = image.EndOfImage();

@@ -42,6 +42,15 @@ int Damaged(const std::string& file, const std::string& message, bool json) {
     return ExitDamaged;
 }
 
+// Which program form carries the block: "PE32" (32-bit), "PE32+" (64-bit), or empty for a file
+// that is no Windows image.
+std::string ImageForm(const std::string& file) {
+    TFileStream stream(file, fmOpenRead | fmShareDenyWrite);
+    const TPEFileFacts facts = ReadPEFileFacts(stream);
+    if (facts.Kind == TPEFileKind::NotAnImage) return std::string();
+    return facts.Wide ? "PE32+" : "PE32";
+}
+
 std::string NeedFile(const TCommandLine& cl, size_t count, const char* what) {
     if (cl.Positional().size() != count) throw EUsage{std::string("expected ") + what};
     return cl.Positional()[0];
@@ -56,24 +65,29 @@ int CmdList(const TVerbArgs& args) {
     TItemTypes items;
     bool found;
     int32_t key = 0;
+    std::string form;
     try {
         TDataBlockReader reader(file);
         found = reader.Found();
         key = reader.Key();
         ReadItems(file, items);
+        form = ImageForm(file);
     } catch (const std::exception& e) {
         return Damaged(file, e.what(), json);
     }
     if (json) {
         TJsonWriter j;
         j.BeginObject().Key("found").Bool(found);
+        j.Key("image");
+        if (form.empty()) j.Null(); else j.String(form);
         if (found) j.Key("key").Number(key);
         j.Key("items").BeginArray();
         for (const TItemType& item : items) { j.BeginObject(); ItemJson(j, item); j.EndObject(); }
         j.EndArray().EndObject();
         WriteStdout(j.Text() + "\n");
     } else if (found) {
-        std::string out = "key " + std::to_string(key) + ", " + std::to_string(items.size()) + " items\n";
+        std::string out = (form.empty() ? std::string() : form == "PE32" ? "PE32 (32-bit), " : "PE32+ (64-bit), ") +
+                          "key " + std::to_string(key) + ", " + std::to_string(items.size()) + " items\n";
         for (const TItemType& item : items)
             out += (item.Compressed ? "z " : "- ") + std::to_string(item.Size()) + "\t" + Printable(item.Name) + "\n";
         WriteStdout(out);

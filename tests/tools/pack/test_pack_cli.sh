@@ -2,7 +2,7 @@
 # kestrin-pack end to end: build an installer from a manifest, inspect it with every verb,
 # sign it, and check that the block is still found behind the signature.
 set -euo pipefail
-PACK=$1 STUB=$2 SRC=$3
+PACK=$1 STUB=$2 SRC=$3 STUB64=$4
 # Built with sanitizers, the tool stops at a report with a status none of its verbs uses.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}exitcode=70"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}exitcode=70"
@@ -259,6 +259,25 @@ tail -c 4 "$WORK/signed.exe" | grep -q PLWS && fail "the signature should follow
   "$(json "$WORK/list.json" "[(i['name'], i['sha256']) for i in d['items']]")" ] || fail "items behind the signature"
 "$PACK" verify "$WORK/signed.exe" >/dev/null || fail "verify behind the signature"
 osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/signed.exe" >/dev/null 2>&1 || fail "signature broken"
+
+echo "-- a 64-bit stub: built, listed, verified and signed as the 32-bit one"
+"$PACK" build "$WORK/m.toml" -o "$WORK/setup64.exe" --stub "$STUB64"
+cmp -s -n "$(stat -c %s "$STUB64")" "$STUB64" "$WORK/setup64.exe" || fail "the 64-bit image is not kept as it was"
+"$PACK" list "$WORK/setup.exe" | grep -q '^PE32 (32-bit), key [0-9]*, [0-9]* items$' || fail "list: 32-bit form"
+"$PACK" list "$WORK/setup64.exe" | grep -q '^PE32+ (64-bit), key [0-9]*, [0-9]* items$' \
+  || fail "list: 64-bit form: $("$PACK" list "$WORK/setup64.exe" | head -n 1)"
+"$PACK" list "$WORK/setup64.exe" --json > "$WORK/list64.json"
+[ "$(json "$WORK/list64.json" "d['image']")" = "PE32+" ] && [ "$(json "$WORK/list.json" "d['image']")" = "PE32" ] \
+  || fail "list --json: image form"
+[ "$(json "$WORK/list64.json" "[(i['name'], i['sha256']) for i in d['items']]")" = \
+  "$(json "$WORK/list.json" "[(i['name'], i['sha256']) for i in d['items']]")" ] || fail "64-bit items"
+osslsigncode sign -certs "$WORK/cert.pem" -key "$WORK/key.pem" -n "Sample" \
+  -in "$WORK/setup64.exe" -out "$WORK/signed64.exe" >/dev/null
+"$PACK" verify "$WORK/signed64.exe" >/dev/null || fail "verify a signed 64-bit installer"
+"$PACK" get "$WORK/signed64.exe" SCR -o "$WORK/scr64.bin"
+cmp -s "$WORK/scr64.bin" "$WORK/saver.scr" || fail "get from a signed 64-bit installer"
+osslsigncode verify -CAfile "$WORK/cert.pem" -in "$WORK/signed64.exe" >/dev/null 2>&1 || fail "64-bit signature broken"
+
 echo "-- a package manager's manifest of the built installer"
 cat > "$WORK/pm.toml" <<TOML
 guid = "{5A4B3C2D-1E0F-4A5B-9C8D-7E6F5A4B3C2D}"
