@@ -11,3 +11,12 @@ endif()
 function(kestrin_product_link target)
   target_link_options(${target} PRIVATE -flto=auto "LINKER:-Map=$<TARGET_FILE_DIR:${target}>/${target}.map")
 endfunction()
+
+# The application manifest of a shipped program, for the build's processor (the assemblies it
+# names must match the process): NAME.manifest.in becomes NAME.manifest beside the build's objects,
+# where the resource compiler finds it for RC_SOURCE.
+function(kestrin_product_manifest rc_source manifest)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/${manifest}.in ${CMAKE_CURRENT_BINARY_DIR}/${manifest} @ONLY)
+  set_property(SOURCE ${rc_source} APPEND PROPERTY INCLUDE_DIRECTORIES ${CMAKE_CURRENT_BINARY_DIR})
+  set_property(SOURCE ${rc_source} APPEND PROPERTY OBJECT_DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${manifest})
+endfunction()

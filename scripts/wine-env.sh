@@ -8,8 +8,11 @@
 #   wine-env.sh run BUILD_DIR EXE .. runs a Windows program under Wine in that environment
 #   wine-env.sh exec BUILD_DIR CMD . runs any command (a script calling wine) in it
 #
-# On a machine whose kernel cannot run 32-bit Linux programs, Wine's 32-bit loader cannot start:
-# setup records why, and run and exec then end with 77, which the tests report as skipped.
+# The build's own form picks the Wine: a 32-bit build (build/win32) runs in a win32 prefix under
+# Wine's 32-bit loader, a 64-bit build (build/win64) in a win64 prefix under the 64-bit loader
+# alone, with no 32-bit Linux program involved (its CMakeCache.txt names KESTRIN_WINE_ARCH).
+# Where that loader cannot start (a kernel that runs no 32-bit Linux programs, for the 32-bit
+# one), setup records why, and run and exec then end with 77, which the tests report as skipped.
 #
 # The tests of the cross build reach it through a CTest fixture (setup and cleanup) and the
 # emulator (run), so that ctest in the build folder works by itself.
@@ -20,8 +23,24 @@ shift 2
 build=$(cd "$build" && pwd)
 state=$build/wine-env
 
-export WINEPREFIX=$build/wineprefix WINEARCH=win32 WINEDEBUG=-all
+arch=$(sed -n 's/^KESTRIN_WINE_ARCH:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null)
+arch=${arch:-win32}
+export WINEPREFIX=$build/wineprefix WINEARCH=$arch WINEDEBUG=-all
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if [ "$arch" = win64 ]; then
+  # Debian's wine and wine-stable (which wineboot, winepath and regedit call) prefer the 32-bit
+  # loader whenever it is installed: here every one of them is the 64-bit loader.
+  loader=/usr/lib/wine/wine64
+  export WINELOADER=$loader
+  mkdir -p "$build/wine-bin"
+  for shim in wine wine-stable; do
+    printf '#!/bin/sh\nexec %s "$@"\n' "$loader" > "$build/wine-bin/$shim"
+    chmod +x "$build/wine-bin/$shim"
+  done
+  export PATH=$build/wine-bin:$PATH
+else
+  loader=/usr/lib/wine/wine
+fi
 
 # A pid file is only trusted while that process is still an Xvfb (pids are reused).
 our_xvfb() {
@@ -71,13 +90,20 @@ mount_small_drive() {
 }
 
 # Wine's 32-bit loader is a 32-bit Linux program; some kernels are built without the emulation
-# that runs those ("Exec format error"). Prints the reason when that is so.
+# that runs those ("Exec format error"). Prints the reason when the build's loader cannot start.
 loader_unrunnable() {
-  local loader=/usr/lib/wine/wine out rc=0
-  [ -x "$loader" ] || return 1
+  local out rc=0
+  if [ ! -x "$loader" ]; then
+    echo "Wine's loader for $arch ($loader) is not installed"
+    return 0
+  fi
   out=$("$loader" --version 2>&1) || rc=$?
-  [ "$rc" -eq 126 ] || return 1
-  echo "this machine cannot run Wine's 32-bit loader ($loader: ${out##*: }); its kernel runs no 32-bit Linux programs"
+  [ "$rc" -ne 0 ] || return 1
+  if [ "$arch" = win32 ] && [ "$rc" -eq 126 ]; then
+    echo "this machine cannot run Wine's 32-bit loader ($loader: ${out##*: }); its kernel runs no 32-bit Linux programs"
+  else
+    echo "Wine's loader for $arch ($loader) does not start: ${out##*: }"
+  fi
 }
 
 skip_if_unavailable() {

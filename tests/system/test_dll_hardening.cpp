@@ -54,14 +54,16 @@ TEST_F(PlantedLibraries, HardenedProgramLoadsTheSystemCopies) {
 }
 
 namespace {
-// The names in a PE32 file's import directory, lower case; empty when the file is not one.
+// The names in a PE32 or PE32+ file's import directory, lower case; empty when the file is neither.
 std::vector<std::string> ImportedLibraries(const std::string& file) {
     Bytes b = ReadFile(file);
     auto u16 = [&](size_t o) -> uint32_t { return o + 2 <= b.size() ? b[o] | b[o + 1] << 8 : 0; };
     auto u32 = [&](size_t o) -> uint32_t { return o + 4 <= b.size() ? u16(o) | u16(o + 2) << 16 : 0; };
     std::vector<std::string> names;
     uint32_t nt = u32(60);
-    if (u32(nt) != 0x4550 || u16(nt + 24) != 0x10B) return names;
+    const uint32_t magic = u16(nt + 24);
+    if (u32(nt) != 0x4550 || (magic != 0x10B && magic != 0x20B)) return names;
+    const size_t directories = nt + 24 + (magic == 0x20B ? 112 : 96);
     uint32_t sections = u16(nt + 6), optionalSize = u16(nt + 20);
     size_t table = nt + 24 + optionalSize;
     auto offsetOf = [&](uint32_t rva) -> size_t {
@@ -72,7 +74,7 @@ std::vector<std::string> ImportedLibraries(const std::string& file) {
         }
         return b.size();
     };
-    size_t d = offsetOf(u32(nt + 24 + 96 + 8));  // data directory 1: imports
+    size_t d = offsetOf(u32(directories + 8));  // data directory 1: imports
     for (; d + 20 <= b.size() && u32(d + 12) != 0; d += 20) {
         std::string name;
         for (size_t p = offsetOf(u32(d + 12)); p < b.size() && b[p] && name.size() < 260; ++p)

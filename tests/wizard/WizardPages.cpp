@@ -1,5 +1,6 @@
 #include "WizardPages.h"
 #include "container/uExeAdder.h"
+#include "container/uPEUtils.h"
 #include <gtest/gtest.h>
 
 namespace wizard {
@@ -186,6 +187,14 @@ void ExpectUninstaller(const std::string& file, const std::string& guid, bool ic
         return;
     }
     const Bytes carried = ReadBytes(source);
+    {
+        // A program of the form under test: the 64-bit installer carries the 64-bit uninstaller.
+        TMemoryStream image;
+        image.WriteBuffer(program.data(), program.size());
+        const TPEFileFacts facts = ReadPEFileFacts(image);
+        EXPECT_EQ(facts.Kind, TPEFileKind::Program);
+        EXPECT_EQ(facts.Wide, sizeof(void*) == 8);
+    }
     if (!icon) {
         EXPECT_EQ(program, carried) << "without an icon of its own the carried program is written unchanged";
         return;
