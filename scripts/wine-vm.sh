@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the tests under Wine in a fully emulated Debian 12 amd64 machine (qemu, TCG), for hosts
-# whose kernel runs no 32-bit x86 user code (Wine's 32-bit loader: "Exec format error").
-# Everything in it comes from Debian's packages; it is 20 to 50 times slower than Wine on the host.
+# Runs the tests under Wine in a Debian 12 amd64 virtual machine (qemu), for hosts whose kernel runs
+# no 32-bit x86 user code (Wine's 32-bit loader: "Exec format error"): the shipped 32-bit build
+# itself, where ./run test can only prove the 64-bit build of the same code. With /dev/kvm open to
+# us the machine is virtualised by the processor (about as fast as the host); without it, it is
+# emulated (TCG), 20 to 50 times slower. It says which. Everything in it comes from Debian's packages.
 #
 #   wine-vm.sh build       the guest's root from Debian's packages (debootstrap), then its disk
 #                          image, in build/vm/; only what changed is done again
@@ -16,9 +18,15 @@ here=$share/build/vm
 root=$here/root                 # debootstrap folder (the image's contents)
 img=$here/root.ext4             # what the VM boots from
 mem=${WINE_VM_MEM:-6G} smp=${WINE_VM_SMP:-2}
-# TCG (qemu 7.2) reads the stack of a 32-bit iret as the kernel would: with SMAP on, every
+# Hardware virtualisation where /dev/kvm can be opened (a device node we may not use is no help).
+# Under TCG, qemu 7.2 reads the stack of a 32-bit iret as the kernel would: with SMAP on, every
 # Wine process dies on its first return from a signal ("supervisor read access in user mode").
-cpu=${WINE_VM_CPU:-max,-smap}
+if [ -z "${WINE_VM_ACCEL:-}" ] && { exec 9<>/dev/kvm; } 2>/dev/null; then
+  exec 9>&-
+  accel=kvm cpu=${WINE_VM_CPU:-host}
+else
+  accel=${WINE_VM_ACCEL:-tcg,thread=multi} cpu=${WINE_VM_CPU:-max,-smap}
+fi
 
 # What the tests under Wine need at run time (scripts/deps.sh), and a kernel to boot.
 packages=(wine wine32:i386 libwine:i386 xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic
@@ -114,7 +122,11 @@ run() {
   case "$PWD" in "$share"|"$share"/*) echo "$PWD" > "$xfer/cwd" ;; esac
   # Kernel and initramfs come from the guest root, so that the modules match; panic=1 with
   # -no-reboot ends qemu rather than leave a dead guest running.
-  qemu-system-x86_64 -accel tcg,thread=multi -cpu "$cpu" -smp "$smp" -m "$mem" \
+  case "$accel" in
+    kvm*) echo "wine-vm: hardware virtualisation (KVM, processor $cpu)" >&2 ;;
+    *) echo "wine-vm: emulated processor ($accel, $cpu): 20 to 50 times slower than the host" >&2 ;;
+  esac
+  qemu-system-x86_64 -accel "$accel" -cpu "$cpu" -smp "$smp" -m "$mem" \
     -nodefaults -no-user-config -display none -no-reboot \
     -kernel "$root/vmlinuz" -initrd "$root/initrd.img" \
     -append "root=/dev/vda rw console=ttyS0 panic=1 quiet loglevel=3 init=/sbin/wine-vm-init WINE_VM_SHARE=$share ${WINE_VM_APPEND:-}" \
