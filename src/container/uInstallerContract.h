@@ -50,9 +50,10 @@ std::string UninstallKeyPath(const std::string& scrName);
 inline constexpr char UninstallStringValue[] = "UninstallString";
 
 // The installer's switches, as deployment tools and package managers pass them (any case):
-// "/S" silent, "/D=DIR" the directory (the last switch: the rest of the line, blanks and all, no
-// quotes), "/LOG=FILE" a log. They follow the program name, or "/AsAdmin" and the account name in
-// the elevated instance.
+// "/S" silent, "/D=DIR" the directory (unquoted, the last switch: the rest of the line, blanks and
+// all; quoted as a whole, "/D=DIR", or in its value, /D="DIR", anywhere), "/LOG=FILE" a log (quoted
+// likewise where it has blanks). They follow the program name, or "/AsAdmin" and the account name
+// in the elevated instance.
 inline constexpr char SilentSwitch[] = "/S";  // the uninstaller's too (QuietUninstallString)
 inline constexpr char DirectorySwitch[] = "/D=";
 inline constexpr char LogSwitch[] = "/LOG=";

@@ -91,7 +91,9 @@ TInstallerSwitches ParseInstallerSwitches(const std::string& arguments) {
     s.Text = arguments.substr(p, end - p);
     while (p < end) {
         const size_t directory = sizeof DirectorySwitch - 1, log = sizeof LogSwitch - 1;
-        if (StartsWithNoCase(arguments, p, DirectorySwitch)) {
+        // Unquoted, the directory switch takes the rest of the line; quoted as a whole or in its
+        // value (as shells and deployment tools quote an argument with blanks) it is one argument.
+        if (StartsWithNoCase(arguments, p, DirectorySwitch) && (p + directory == end || arguments[p + directory] != '"')) {
             s.HasDirectory = true;
             s.Directory = arguments.substr(p + directory, end - p - directory);
             break;
@@ -101,6 +103,10 @@ TInstallerSwitches ParseInstallerSwitches(const std::string& arguments) {
         while (p < end && IsBlank(arguments[p])) ++p;
         if (word.size() == sizeof SilentSwitch - 1 && StartsWithNoCase(word, 0, SilentSwitch))
             s.Silent = true;
+        else if (StartsWithNoCase(word, 0, DirectorySwitch)) {
+            s.HasDirectory = true;
+            s.Directory = word.substr(directory);
+        }
         else if (word.size() > log && StartsWithNoCase(word, 0, LogSwitch))
             s.LogFile = word.substr(log);
         else

@@ -114,6 +114,20 @@ TEST(InstallerContract, SwitchesAsDeploymentToolsPassThem) {
     EXPECT_TRUE(s.HasDirectory);
     EXPECT_EQ(s.Directory, "");
     EXPECT_FALSE(ParseInstallerSwitches("").Silent);
+
+    // Quoted as shells and deployment tools quote an argument with blanks: one argument, anywhere.
+    s = ParseInstallerSwitches("\"/D=C:\\Program Files\\Savers\" /S \"/LOG=C:\\My Logs\\a.log\"");
+    EXPECT_TRUE(s.Silent);
+    EXPECT_TRUE(s.HasDirectory);
+    EXPECT_EQ(s.Directory, "C:\\Program Files\\Savers");
+    EXPECT_EQ(s.LogFile, "C:\\My Logs\\a.log");
+    EXPECT_TRUE(s.Ignored.empty());
+    s = ParseInstallerSwitches("/d=\"C:\\Program Files\\Savers\" /s");
+    EXPECT_TRUE(s.Silent);
+    EXPECT_EQ(s.Directory, "C:\\Program Files\\Savers");
+    s = ParseInstallerSwitches("/S \"/D=\"");
+    EXPECT_TRUE(s.HasDirectory) << "an empty directory is still asked for, and refused later";
+    EXPECT_EQ(s.Directory, "");
 }
 
 TEST(InstallerContract, SwitchesBehindTheProgramOrTheElevatedInstancesName) {

@@ -413,9 +413,10 @@ TEST(WizardFailures, SilentSwitchOpensNoWindowAndItsExitCodeSaysWhatHappened) {
     }
     SetCurrentScreenSaver("C:\\previous.scr");
     {
-        SCOPED_TRACE("without /AsAdmin: relaunched, and the first process ends with the elevated one's code");
-        const std::string plain = WindowsPath(dir.File("plain"));
-        TProcess process(setup, "/S /D=" + plain);
+        SCOPED_TRACE("without /AsAdmin: relaunched, and the first process ends with the elevated one's code; "
+                     "the directory switch quoted as a whole, before another, passed on as given");
+        const std::string plain = WindowsPath(dir.File("plain dir"));
+        TProcess process(setup, "\"/D=" + plain + "\" /S");
         bool formSeen = false;
         EXPECT_EQ(RunSilently(process, formSeen), 0);
         EXPECT_FALSE(formSeen);
