@@ -90,6 +90,7 @@ mkdir -p /dev/pts /dev/shm /xfer "$WINE_VM_SHARE"
 mount -t devpts devpts /dev/pts; mount -t tmpfs -o mode=1777 shm /dev/shm
 mount -t tmpfs -o mode=1777 tmp /tmp; mount -t tmpfs run /run
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288 xfer /xfer
+: > /xfer/booted
 # cache=loose: Wine makes and reads thousands of small files in its prefix; without caching
 # every lookup is a round trip to the host (wineboot: 122 s with cache=mmap, 91 s with loose).
 mount -t 9p -o trans=virtio,version=9p2000.L,msize=524288,cache=${WINE_VM_CACHE:-loose} share "$WINE_VM_SHARE"
@@ -114,28 +115,54 @@ EOF
   echo "wine-vm: $img ready ($(du -sh "$img" | cut -f1) used)"
 }
 
-run() {
-  [ -f "$img" ] || { echo "wine-vm: no image; run: $0 build" >&2; exit 1; }
-  local rc; xfer=$(mktemp -d /tmp/wine-vm.XXXXXX)
-  trap 'rm -rf "$xfer"' EXIT
-  printf '%q ' "$@" > "$xfer/cmd"; echo >> "$xfer/cmd"
-  case "$PWD" in "$share"|"$share"/*) echo "$PWD" > "$xfer/cwd" ;; esac
-  # Kernel and initramfs come from the guest root, so that the modules match; panic=1 with
-  # -no-reboot ends qemu rather than leave a dead guest running.
-  case "$accel" in
-    kvm*) echo "wine-vm: hardware virtualisation (KVM, processor $cpu)" >&2 ;;
-    *) echo "wine-vm: emulated processor ($accel, $cpu): 20 to 50 times slower than the host" >&2 ;;
-  esac
-  qemu-system-x86_64 -accel "$accel" -cpu "$cpu" -smp "$smp" -m "$mem" \
+# Boots the guest once with the accelerator and processor given; the command's output comes on
+# standard output, its status in $xfer/rc. Kernel and initramfs come from the guest root, so that
+# the modules match; panic=1 with -no-reboot ends qemu rather than leave a dead guest running.
+# The waits of the tests that drive windows (KESTRIN_WAIT_SCALE, unless set) are multiplied by 10
+# when the machine is emulated; the kernel hands its command line's VAR=VALUE words to init.
+boot() {  # accel, cpu, [exec: qemu replaces the shell, so that a background boot's pid is qemu's]
+  local scale=10 how=()
+  [[ $1 == kvm* ]] && scale=1
+  [ "${3:-}" = exec ] && how=(exec)
+  "${how[@]}" qemu-system-x86_64 -accel "$1" -cpu "$2" -smp "$smp" -m "$mem" \
     -nodefaults -no-user-config -display none -no-reboot \
     -kernel "$root/vmlinuz" -initrd "$root/initrd.img" \
-    -append "root=/dev/vda rw console=ttyS0 panic=1 quiet loglevel=3 init=/sbin/wine-vm-init WINE_VM_SHARE=$share ${WINE_VM_APPEND:-}" \
+    -append "root=/dev/vda rw console=ttyS0 panic=1 quiet loglevel=3 init=/sbin/wine-vm-init WINE_VM_SHARE=$share KESTRIN_WAIT_SCALE=${KESTRIN_WAIT_SCALE:-$scale} ${WINE_VM_APPEND:-}" \
     -drive file="$img",format=raw,if=virtio,snapshot=on \
     -virtfs local,path="$share",mount_tag=share,security_model=passthrough,id=share \
     -virtfs local,path="$xfer",mount_tag=xfer,security_model=passthrough,id=xfer \
     -serial file:"$here/last-boot.log" \
     -device virtio-serial -chardev stdio,id=out,signal=off -device virtconsole,chardev=out \
     </dev/null
+}
+
+run() {
+  [ -f "$img" ] || { echo "wine-vm: no image; run: $0 build" >&2; exit 1; }
+  local rc; xfer=$(mktemp -d /tmp/wine-vm.XXXXXX)
+  trap 'rm -rf "$xfer"' EXIT
+  printf '%q ' "$@" > "$xfer/cmd"; echo >> "$xfer/cmd"
+  case "$PWD" in "$share"|"$share"/*) echo "$PWD" > "$xfer/cwd" ;; esac
+  if [[ $accel == kvm* ]]; then
+    echo "wine-vm: hardware virtualisation (KVM, processor $cpu)" >&2
+    # An open /dev/kvm does not promise a working one: nested under some hypervisors the guest
+    # never gets past the kernel's entry. A guest not booted in time is emulated instead.
+    boot "$accel" "$cpu" exec &
+    local qemu=$! waited=0 limit=${WINE_VM_KVM_WAIT:-60}
+    while [ ! -e "$xfer/booted" ] && kill -0 "$qemu" 2>/dev/null && [ "$waited" -lt "$limit" ]; do
+      sleep 1; waited=$((waited + 1))
+    done
+    if [ -e "$xfer/booted" ] || ! kill -0 "$qemu" 2>/dev/null; then
+      wait "$qemu" || true
+    else
+      kill "$qemu" 2>/dev/null; wait "$qemu" 2>/dev/null || true
+      echo "wine-vm: the guest did not boot under KVM in $limit s" >&2
+      accel=tcg,thread=multi cpu=max,-smap
+    fi
+  fi
+  if [[ $accel != kvm* ]]; then
+    echo "wine-vm: emulated processor ($accel, $cpu): 20 to 50 times slower than the host" >&2
+    boot "$accel" "$cpu"
+  fi
   rc=$(cat "$xfer/rc" 2>/dev/null) || { echo "wine-vm: the guest ended without a status (see $here/last-boot.log)" >&2; return 1; }
   return "$rc"
 }
