@@ -7,6 +7,7 @@
 #include "startup/uInternationalUtils.h"
 #include "startup/uMessageDialog.h"
 #include "startup/uStartup.h"
+#include "win32/uProcess.h"
 #include "win32/uSystemLibrary.h"
 #include "system/uUtils.h"
 #include "uninstaller/uSelfRemoval.h"
@@ -53,8 +54,8 @@ public:
     explicit TRunLog(const TArguments& args) : FArgs(args) {}
     void Open() {
         if (FArgs.LogFile.empty()) return;
-        FLog = TTextLog(FArgs.LogFile, GetACP());
-        FLog.Line(std::string("command line: ") + GetCommandLineA());
+        FLog = TTextLog(FArgs.LogFile);
+        FLog.Line("command line: " + CommandLineText());
     }
     void Line(const std::string& text) { FLog.Line(text); }
     int Exit(int code) {
@@ -117,7 +118,7 @@ int Uninstall(const TArguments& args, const std::string& self) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HardenDllSearchPath();
-    const TArguments args = ParseArguments(GetCommandLineA());
+    const TArguments args = ParseArguments(CommandLineText());
     const std::string self = ParamStr(0);
     if (args.Cleanup) return FinishSelfRemoval(args.WaitHandle, args.Original, self);
     return Uninstall(args, self);

@@ -1,6 +1,6 @@
 #include "uninstaller/uSelfRemoval.h"
+#include "base/CodePage.h"
 #include "startup/uSecurityUtils.h"
-#include "win32/uAnsiPath.h"
 #include "win32/uHandle.h"
 #include <windows.h>
 
@@ -9,13 +9,13 @@ constexpr DWORD OriginalWaitMs = 60000;
 constexpr int DeleteAttempts = 200;  // 20 seconds
 constexpr DWORD DeleteRetryMs = 100;
 
-void RemoveAtRestart(const std::string& path) { MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
+void RemoveAtRestart(const std::string& path) { MoveFileExW(WideText(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT); }
 
 std::string TempDirectory() {
-    char buffer[MAX_PATH];
-    DWORD n = GetTempPathA(sizeof buffer, buffer);
-    if (n == 0 || n >= sizeof buffer) return "";
-    std::string dir(buffer, n);
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH) return "";
+    std::string dir = Utf8Text(buffer, n);
     if (dir.back() != '\\') dir += '\\';
     return dir;
 }
@@ -35,13 +35,13 @@ bool StartCopy(const std::string& copy, const std::string& original, const std::
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), self.Receive(), SYNCHRONIZE,
                          TRUE, 0))
         return false;
-    std::string commandLine = "\"" + copy + "\" /Cleanup " +
-                              std::to_string(reinterpret_cast<uintptr_t>(self.Get())) + " \"" + original + "\"";
-    STARTUPINFOA startup = {};
+    std::wstring commandLine = WideText("\"" + copy + "\" /Cleanup " +
+                              std::to_string(reinterpret_cast<uintptr_t>(self.Get())) + " \"" + original + "\"");
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    bool started = CreateProcessA(copy.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  workingDir.c_str(), &startup, &process) != FALSE;
+    bool started = CreateProcessW(WideText(copy).c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  WideText(workingDir).c_str(), &startup, &process) != FALSE;
     THandle thread(process.hThread), child(process.hProcess);
     return started;
 }
@@ -50,15 +50,15 @@ bool StartCopy(const std::string& copy, const std::string& original, const std::
 void RemoveSelf(const std::string& self) {
     const std::string temp = TempDirectory();
     const std::string folder = MakePrivateFolder(temp);
-    const std::string copy = folder + "\\" + self.substr(LastPathDelimiter(self, "\\/:") + 1);
-    if (!folder.empty() && CopyFileA(self.c_str(), copy.c_str(), FALSE) && StartCopy(copy, self, temp)) {
+    const std::string copy = folder + "\\" + self.substr(self.find_last_of("\\/:") + 1);
+    if (!folder.empty() && CopyFileW(WideText(self).c_str(), WideText(copy).c_str(), FALSE) && StartCopy(copy, self, temp)) {
         RemoveAtRestart(copy);
         RemoveAtRestart(folder);  // after its file: the operations run in order
         return;
     }
     if (!folder.empty()) {
-        DeleteFileA(copy.c_str());
-        RemoveDirectoryA(folder.c_str());
+        DeleteFileW(WideText(copy).c_str());
+        RemoveDirectoryW(WideText(folder).c_str());
     }
     RemoveAtRestart(self);
 }

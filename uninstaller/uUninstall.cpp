@@ -1,11 +1,11 @@
 #include "uninstaller/uUninstall.h"
+#include "base/CodePage.h"
 #include "base/FileOps.h"
 #include "container/uExeAdder.h"
 #include "container/uInstallerContract.h"
 #include "startup/uAdministrator.h"
 #include "startup/uSecurityUtils.h"
 #include "startup/uStartup.h"
-#include "win32/uAnsiPath.h"
 #include "win32/uFindFile.h"
 #include "win32/uWindowsVersion.h"
 #include "system/uPathUtils.h"
@@ -16,15 +16,16 @@
 namespace {
 
 bool SameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, a.data(), int(a.size()),
-                                                  b.data(), int(b.size())) == CSTR_EQUAL;
+    const std::wstring wa = WideText(a), wb = WideText(b);
+    return CompareStringW(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, wa.data(), int(wa.size()), wb.data(),
+                          int(wb.size())) == CSTR_EQUAL;
 }
 
 // The file name as the directory lists it: a program started by its short path learns its long name.
 std::string LongFileName(const std::string& path) {
-    const TFindFile found(path.c_str());
-    if (!found.Found()) return path.substr(LastPathDelimiter(path, "\\/:") + 1);
-    return found.Data().cFileName;
+    const TFindFile found(path);
+    if (!found.Found()) return path.substr(path.find_last_of("\\/:") + 1);
+    return found.FileName();
 }
 
 std::string ReadUninstallString(const std::string& key) {
@@ -78,7 +79,7 @@ std::string TInstallation::TxtPath() const { return Dir + ReadmeFileName(Name); 
 std::string TInstallation::UninstallKey() const { return UninstallKeyPath(Name); }
 
 bool InstallationFromPath(const std::string& exePath, TInstallation& installation) {
-    const size_t slash = LastPathDelimiter(exePath, "\\/:");
+    const size_t slash = exePath.find_last_of("\\/:");
     const std::string file = LongFileName(exePath);
     const size_t n = sizeof UninstallerSuffix - 1;
     if (file.size() <= n || !SameText(file.substr(file.size() - n), UninstallerSuffix)) return false;
@@ -136,10 +137,11 @@ TRights DecideRights(const TArguments& args, const std::string& exePath, TRights
 }
 
 bool RemoveIfPresent(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = WideText(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    return RemoveFile(path) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return RemoveFile(path) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 std::vector<std::string> RemoveInstallation(const TInstallation& installation, const std::string& accountName) {

@@ -130,7 +130,7 @@ public:
         wc.lpfnWndProc = &TSaverWindow::Proc;
         wc.hInstance = instance;
         wc.hIcon = LoadIconW(instance, L"MAINICON");
-        wc.hCursor = FMode == TMode::Preview ? LoadCursorA(nullptr, IDC_ARROW) : nullptr;
+        wc.hCursor = FMode == TMode::Preview ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
         wc.lpszClassName = ClassName;
         if (!RegisterClassW(&wc)) return false;
         if (FMode == TMode::Preview) {

@@ -1,11 +1,13 @@
 #include "AnsiStrings.h"
 
 #ifdef _WIN32
+#include "CodePage.h"
 #include <windows.h>
 
 static int Compare(DWORD flags, const std::string& a, const std::string& b) {
-    int r = CompareStringA(LOCALE_USER_DEFAULT, flags, a.data(), static_cast<int>(a.size()), b.data(),
-                           static_cast<int>(b.size()));
+    const std::wstring wa = WideText(a), wb = WideText(b);
+    int r = CompareStringW(LOCALE_USER_DEFAULT, flags, wa.data(), static_cast<int>(wa.size()), wb.data(),
+                           static_cast<int>(wb.size()));
     return r == 0 ? a.compare(b) : r - CSTR_EQUAL;
 }
 

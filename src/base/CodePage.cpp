@@ -210,3 +210,32 @@ bool CodePageToUtf8(const std::string& text, unsigned codePage, std::string& out
 }
 
 #endif
+
+std::string DecodeCodePage(const std::string& text, unsigned codePage) {
+    std::string out, piece;
+    size_t badAt = 0;
+    for (size_t at = 0; at < text.size();) {
+        const std::string rest = text.substr(at);
+        if (CodePageToUtf8(rest, codePage, piece, &badAt)) return out + piece;
+        // Where the converter does not tell, nothing more can be trusted.
+        if (badAt == std::string::npos || badAt >= rest.size()) return out + "\xEF\xBF\xBD";
+        std::string good;
+        CodePageToUtf8(rest.substr(0, badAt), codePage, good);
+        out += good + "\xEF\xBF\xBD";
+        at += badAt + 1;
+    }
+    return out;
+}
+
+#ifdef _WIN32
+std::wstring WideText(const std::string& utf8) {
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
+}
+
+std::string Utf8Text(const wchar_t* text, size_t length) {
+    return text ? Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(text), length)) : std::string();
+}
+
+std::string Utf8Text(const wchar_t* text) { return text ? Utf8Text(text, wcslen(text)) : std::string(); }
+#endif

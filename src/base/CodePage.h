@@ -1,4 +1,5 @@
-// Conversions between 8-bit text, UTF-16 and UTF-8. On Windows "ANSI" is the system's code
+// Conversions between 8-bit text, UTF-16 and UTF-8. The programs hold their text in UTF-8; text
+// stored in a code page is decoded once, where it is read. On Windows "ANSI" is the system's code
 // page; elsewhere (host tools, native tests) UTF-8 stands in for it.
 #pragma once
 #include <string>
@@ -17,3 +18,15 @@ bool Utf8ToCodePage(const std::string& utf8, unsigned codePage, std::string& out
 // code page (a lead byte cut off at the end too) or the code page is unknown; `badAt` then gets
 // the offset of the first such byte where the converter tells it, else npos.
 bool CodePageToUtf8(const std::string& text, unsigned codePage, std::string& out, size_t* badAt = nullptr);
+
+// Text in a Windows code page as UTF-8, whatever it holds: a byte or sequence that is no
+// character of the code page (or an unknown code page) becomes U+FFFD.
+std::string DecodeCodePage(const std::string& text, unsigned codePage);
+
+#ifdef _WIN32
+// The system's wide functions take UTF-16 as wchar_t.
+std::wstring WideText(const std::string& utf8);
+std::string Utf8Text(const wchar_t* text, size_t length);
+std::string Utf8Text(const wchar_t* text);  // up to its terminator; null gives ""
+inline std::string Utf8Text(const std::wstring& text) { return Utf8Text(text.data(), text.size()); }
+#endif

@@ -1,18 +1,15 @@
 #include "FileOps.h"
 #include "SysUtils.h"
+#include "CodePage.h"
 
 #ifdef _WIN32
 #include <windows.h>
 
 bool MoveFileReplacing(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    // Windows 9x has no MoveFileEx: delete, then move.
-    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
-    DeleteFileA(to.c_str());
-    return MoveFileA(from.c_str(), to.c_str()) != 0;
+    return MoveFileExW(WideText(from).c_str(), WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-bool RemoveFile(const std::string& fileName) { return DeleteFileA(fileName.c_str()) != 0; }
+bool RemoveFile(const std::string& fileName) { return DeleteFileW(WideText(fileName).c_str()) != 0; }
 
 #else
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The platform half of the file streams.
 #include "Classes.h"
 #include "SysUtils.h"
+#include "CodePage.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -49,7 +50,7 @@ void THandleStream::SetSize(int64_t size) {
 TFileStream::TFileStream(const std::string& fileName, unsigned mode)
     : THandleStream(INVALID_HANDLE_VALUE), FFileName(fileName) {
     if (mode == fmCreate) {
-        FHandle = CreateFileA(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        FHandle = CreateFileW(WideText(fileName).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (FHandle == INVALID_HANDLE_VALUE) throw EFCreateError("Cannot create file \"" + fileName + "\"");
         return;
@@ -59,7 +60,7 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode)
     DWORD share = (mode & 0xF0) == fmShareExclusive ? 0
                 : (mode & 0xF0) == fmShareDenyWrite ? FILE_SHARE_READ
                 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    FHandle = CreateFileA(fileName.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    FHandle = CreateFileW(WideText(fileName).c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (FHandle == INVALID_HANDLE_VALUE) throw EFOpenError("Cannot open file \"" + fileName + "\"");
 }
 
@@ -68,7 +69,7 @@ TFileStream::~TFileStream() {
 }
 
 bool FileExists(const std::string& fileName) {
-    DWORD attributes = GetFileAttributesA(fileName.c_str());
+    DWORD attributes = GetFileAttributesW(WideText(fileName).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

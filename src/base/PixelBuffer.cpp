@@ -1,10 +1,7 @@
 #include "PixelBuffer.h"
 #include <algorithm>
 
-// "演算できないビットマップ形式です。"
-const char* const SInvalidBitmapFormat =
-    "\x89\x89\x8e\x5a\x82\xc5\x82\xab\x82\xc8\x82\xa2\x83\x72\x83\x62\x83\x67\x83\x7d\x83\x62\x83\x76"
-    "\x8c\x60\x8e\xae\x82\xc5\x82\xb7\x81\x42";
+const char* const SInvalidBitmapFormat = "演算できないビットマップ形式です。";
 
 TPixelBuffer::TPixelBuffer(int width, int height, TRGB fill) {
     if (width < 0 || height < 0 || width > MaxBitmapSide || height > MaxBitmapSide ||

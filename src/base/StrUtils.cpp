@@ -85,3 +85,7 @@ size_t NextArgument(const std::string& line, size_t p, std::string* argument) {
     }
     return p;
 }
+
+bool EndsWithPathDelimiter(const std::string& path) {
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}

@@ -1,7 +1,7 @@
 #include "base/TextLog.h"
 #include "base/CodePage.h"
 
-TTextLog::TTextLog(const std::string& fileName, unsigned codePage) : FCodePage(codePage) {
+TTextLog::TTextLog(const std::string& fileName) {
     try {
         FFile = std::make_unique<TFileStream>(fileName, fmCreate);
     } catch (const std::exception&) {
@@ -12,7 +12,7 @@ TTextLog::TTextLog(const std::string& fileName, unsigned codePage) : FCodePage(c
 void TTextLog::Line(const std::string& text) {
     if (!FFile) return;
     std::string utf8;
-    if (!CodePageToUtf8(text, FCodePage, utf8)) {
+    if (!CodePageToUtf8(text, 65001, utf8)) {
         // Whatever the text holds, the line is written: ASCII as it is, the rest as "?".
         utf8.clear();
         for (char c : text) utf8 += static_cast<unsigned char>(c) < 0x80 ? c : '?';

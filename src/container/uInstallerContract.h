@@ -32,6 +32,8 @@ inline constexpr char Scr[] = "SCR";
 inline constexpr char Publisher[] = "InstallerPublisher";
 inline constexpr char Version[] = "InstallerVersion";
 inline constexpr char Url[] = "InstallerURL";
+// The code page of the texts above, as decimal text ("932"); without it, the system's.
+inline constexpr char CodePage[] = "InstallerCodePage";
 }  // namespace ItemName
 
 // The three files of an installation of the screensaver name, in its directory.

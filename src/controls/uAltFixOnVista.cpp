@@ -34,7 +34,7 @@ bool AltFixHookInstalled() { return GHook != nullptr; }
 
 void InitializeAltFixOnVista() {
     if (GInitCount++ > 0) return;
-    if (CheckWin32Version(6, 0)) GHook = SetWindowsHookExA(WH_CALLWNDPROC, AltFixHook, nullptr, GetCurrentThreadId());
+    if (CheckWin32Version(6, 0)) GHook = SetWindowsHookExW(WH_CALLWNDPROC, AltFixHook, nullptr, GetCurrentThreadId());
 }
 
 void FinalizeAltFixOnVista() {

@@ -92,7 +92,7 @@ void TColorBtn::WndProc(TMessage& m) {
     case WM_LBUTTONDBLCLK:
         // A double-click is a second press unless the button has a double-click handler.
         if (OnDblClick) OnDblClick(this);
-        else SendMessageA(Handle(), WM_LBUTTONDOWN, m.WParam, m.LParam);
+        else SendMessageW(Handle(), WM_LBUTTONDOWN, m.WParam, m.LParam);
         m.Result = 0;
         return;
     case WM_ERASEBKGND:

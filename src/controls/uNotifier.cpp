@@ -20,8 +20,7 @@ TNotifier::TNotifier(TComponent* owner) : TComponent(owner) {
     FButton->SetHeight(20);
     FButton->SetModalResult(mrCancel);
     FButton->SetCancel(true);
-    // "ｷｬﾝｾﾙ(&C)" in half-width katakana, in the program's code page.
-    FButton->SetCaption("\xB7\xAC\xDD\xBE\xD9(&C)");
+    FButton->SetCaption("ｷｬﾝｾﾙ(&C)");  // half-width katakana
     FButton->OnClick = [this](TObject* s) { CancelClick(s); };
     FProgressBar = new TProgressBar(this);
     FProgressBar->SetParent(FForm);

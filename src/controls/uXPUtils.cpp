@@ -106,8 +106,8 @@ void DrawThemedCaption(TWinControl& control, TCanvas& canvas, const TRect& r, in
     // The canvas font must be in the context before the theme draws with it.
     canvas.TextExtent("");
     if (SUCCEEDED(GTheme.GetThemeBackgroundContentRect(theme.Get(), canvas.Handle(), part, state, &rc, &content))) {
-        std::u16string text = AnsiToUtf16(control.Caption());
-        GTheme.DrawThemeText(theme.Get(), canvas.Handle(), part, state, reinterpret_cast<LPCWSTR>(text.c_str()), static_cast<int>(text.size()),
+        const std::wstring text = WideText(control.Caption());
+        GTheme.DrawThemeText(theme.Get(), canvas.Handle(), part, state, text.c_str(), static_cast<int>(text.size()),
                              DT_SINGLELINE, 0, &rc);
     }
 }

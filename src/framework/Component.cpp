@@ -315,7 +315,9 @@ private:
 void ReadComponentResource(TComponent& root, const TFormObject& resource) { TComponentReader(root).Read(resource); }
 
 void ReadComponentResource(TComponent& root, const void* data, size_t size) {
-    ReadComponentResource(root, FormFromBinary(data, size));
+    TFormObject form = FormFromBinary(data, size);
+    DecodeFormStrings(form, KFormCodePage);
+    ReadComponentResource(root, form);
 }
 
 void ReadComponentProperties(TPersistent& obj, const TFormObject& resource, TComponent* root) {

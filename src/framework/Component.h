@@ -179,6 +179,7 @@ void RegisterBinaryPropertyWriter(const char* property) {
 // Fills root (already constructed, of the resource's class) and creates the children by class
 // name. Raises EReadError for unknown classes, properties, handlers or references.
 void ReadComponentResource(TComponent& root, const TFormObject& resource);
+// A binary resource, its strings in the forms' code page.
 void ReadComponentResource(TComponent& root, const void* data, size_t size);
 // Reads the properties (no children) of one object, e.g. a nested component's class data.
 void ReadComponentProperties(TPersistent& obj, const TFormObject& resource, TComponent* root);

@@ -1,10 +1,11 @@
 #include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
+#include "base/CodePage.h"
 #include <algorithm>
 #include <windowsx.h>
 
-const char* const KWindowClassName = "KestrinWindow";
+const wchar_t* const KWindowClassName = L"KestrinWindow";
 
 LRESULT CALLBACK KestrinWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
 
@@ -19,12 +20,12 @@ const TIntIdent KCursors[] = {
     {crHelp, "crHelp"}, {crHandPoint, "crHandPoint"}, {crSizeAll, "crSizeAll"},
 };
 const TIntIdentMap KCursorMap = {KCursors, 16};
-const char* const KControlProp = "KestrinControl";
+const wchar_t* const KControlProp = L"KestrinControl";
 
 int GNextControlId = 100;
 TWinControl* GCreating = nullptr;
 
-LPCSTR CursorResource(TCursor c) {
+LPCWSTR CursorResource(TCursor c) {
     switch (c) {
     case crArrow: return IDC_ARROW;
     case crCross: return IDC_CROSS;
@@ -47,14 +48,14 @@ LPCSTR CursorResource(TCursor c) {
 void RegisterWindowClass() {
     static bool done = false;
     if (done) return;
-    WNDCLASSA wc = {};
+    WNDCLASSW wc = {};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = KestrinWndProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = KWindowClassName;
-    wc.hIcon = LoadIcon(wc.hInstance, "MAINICON");
-    RegisterClassA(&wc);
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    RegisterClassW(&wc);
     done = true;
 }
 
@@ -74,25 +75,25 @@ TShiftState KeysToShift(WPARAM keys) {
 // ---- window procedure ------------------------------------------------------------------------
 
 LRESULT CALLBACK KestrinWndProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-    auto* c = static_cast<TWinControl*>(GetPropA(hwnd, KControlProp));
+    auto* c = static_cast<TWinControl*>(GetPropW(hwnd, KControlProp));
     if (!c && GCreating) {
         c = GCreating;
         GCreating = nullptr;
         c->FHandle = hwnd;
-        SetPropA(hwnd, KControlProp, c);
+        SetPropW(hwnd, KControlProp, c);
     }
-    if (!c) return DefWindowProcA(hwnd, msg, w, l);
+    if (!c) return DefWindowProcW(hwnd, msg, w, l);
     TMessage m = {msg, w, l, 0};
     c->WndProc(m);
     if (msg == WM_NCDESTROY) {
-        RemovePropA(hwnd, KControlProp);
+        RemovePropW(hwnd, KControlProp);
         if (c->FHandle == hwnd) c->FHandle = nullptr;
     }
     return m.Result;
 }
 
 TWinControl* TWinControl::FromHandle(HWND h) {
-    return h ? static_cast<TWinControl*>(GetPropA(h, KControlProp)) : nullptr;
+    return h ? static_cast<TWinControl*>(GetPropW(h, KControlProp)) : nullptr;
 }
 
 // ---- TControl --------------------------------------------------------------------------------
@@ -331,7 +332,7 @@ void TWinControl::CreateHandle() {
     CreateWnd();
     if (!FHandle) return;
     PlaceInSiblingOrder();
-    SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+    SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
     // Hidden children get their windows when they are first shown (or their handle is asked
     // for): a form's hidden pages then cost nothing when it opens.
     for (TControl* c : FControls)
@@ -374,23 +375,24 @@ void TWinControl::CreateParams(TCreateParams& p) {
 void TWinControl::CreateWnd() {
     TCreateParams p;
     CreateParams(p);
-    HINSTANCE inst = GetModuleHandleA(nullptr);
+    HINSTANCE inst = GetModuleHandleW(nullptr);
+    const std::wstring caption = WideText(p.Caption);
     HMENU id = (p.Style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(FControlId)) : nullptr;
     if (p.WinClassName.empty()) {
         RegisterWindowClass();
         GCreating = this;
-        HWND h = CreateWindowExA(p.ExStyle, KWindowClassName, p.Caption.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
+        HWND h = CreateWindowExW(p.ExStyle, KWindowClassName, caption.c_str(), p.Style, p.X, p.Y, p.Width, p.Height,
                                  p.WndParent, id, inst, nullptr);
         GCreating = nullptr;
         if (!h) return;
         FHandle = h;
     } else {
-        HWND h = CreateWindowExA(p.ExStyle, p.WinClassName.c_str(), p.Caption.c_str(), p.Style, p.X, p.Y, p.Width,
+        HWND h = CreateWindowExW(p.ExStyle, WideText(p.WinClassName).c_str(), caption.c_str(), p.Style, p.X, p.Y, p.Width,
                                  p.Height, p.WndParent, id, inst, nullptr);
         if (!h) return;
         FHandle = h;
-        SetPropA(h, KControlProp, this);
-        FDefWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KestrinWndProc)));
+        SetPropW(h, KControlProp, this);
+        FDefWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(KestrinWndProc)));
     }
 }
 
@@ -417,7 +419,7 @@ void TWinControl::DefaultHandler(TMessage& m) {
         return;
     }
     if (!FHandle) { m.Result = 0; return; }
-    m.Result = CallWindowProcA(FDefWndProc ? FDefWndProc : DefWindowProcA, FHandle, m.Msg, m.WParam, m.LParam);
+    m.Result = CallWindowProcW(FDefWndProc ? FDefWndProc : DefWindowProcW, FHandle, m.Msg, m.WParam, m.LParam);
 }
 
 void TWinControl::InsertControl(TControl* c) {
@@ -447,8 +449,8 @@ void TWinControl::SetTabStop(bool v) {
     if (v == FTabStop) return;
     FTabStop = v;
     if (FHandle) {
-        LONG s = GetWindowLongA(FHandle, GWL_STYLE);
-        SetWindowLongA(FHandle, GWL_STYLE, v ? (s | WS_TABSTOP) : (s & ~WS_TABSTOP));
+        LONG s = GetWindowLongW(FHandle, GWL_STYLE);
+        SetWindowLongW(FHandle, GWL_STYLE, v ? (s | WS_TABSTOP) : (s & ~WS_TABSTOP));
     }
 }
 
@@ -502,7 +504,7 @@ void TWinControl::SetEnabled(bool v) {
 void TWinControl::SetText(const std::string& s) {
     if (s == FText) return;
     FText = s;
-    if (FHandle) SetWindowTextA(FHandle, s.c_str());
+    if (FHandle) SetWindowTextW(FHandle, WideText(s).c_str());
     Perform(CM_TEXTCHANGED);
 }
 
@@ -516,7 +518,7 @@ void TWinControl::Update() {
 
 void TWinControl::FontChanged() {
     TControl::FontChanged();
-    if (FHandle) SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
+    if (FHandle) SendMessageW(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
     for (TControl* c : FControls) c->Perform(CM_PARENTFONTCHANGED);
 }
 
@@ -675,7 +677,7 @@ void TWinControl::WndProc(TMessage& m) {
         DefaultHandler(m);
         RECT r;
         GetWindowRect(FHandle, &r);
-        if (Parent() && (GetWindowLongA(FHandle, GWL_STYLE) & WS_CHILD))
+        if (Parent() && (GetWindowLongW(FHandle, GWL_STYLE) & WS_CHILD))
             MapWindowPoints(nullptr, Parent()->Handle(), reinterpret_cast<POINT*>(&r), 2);
         bool resized = (r.right - r.left) != FWidth || (r.bottom - r.top) != FHeight || m.Msg == WM_SIZE;
         FLeft = r.left; FTop = r.top; FWidth = r.right - r.left; FHeight = r.bottom - r.top;
@@ -752,8 +754,8 @@ void TWinControl::WndProc(TMessage& m) {
             ::ScreenToClient(FHandle, &p);
             TControl* c = ControlAtPos(p.x, p.y);
             if (!c) c = this;
-            if (LPCSTR res = CursorResource(c->Cursor())) {
-                ::SetCursor(LoadCursor(nullptr, res));
+            if (LPCWSTR res = CursorResource(c->Cursor())) {
+                ::SetCursor(LoadCursorW(nullptr, res));
                 m.Result = TRUE;
                 return;
             }

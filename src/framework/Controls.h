@@ -232,4 +232,4 @@ public:
 };
 
 // The framework's window class for its own windows.
-extern const char* const KWindowClassName;
+extern const wchar_t* const KWindowClassName;

@@ -1,6 +1,6 @@
 #include "framework/Component.h"
 #ifdef _WIN32
-#include <windows.h>
+#include "win32/uProcess.h"
 #else
 #include <cstdio>
 #endif
@@ -17,7 +17,7 @@ void ShowDesignMessage(const std::string& text) {
         return;
     }
 #ifdef _WIN32
-    MessageBoxA(nullptr, text.c_str(), "", MB_OK);
+    MessageBoxText(nullptr, text, "", MB_OK);
 #else
     std::fprintf(stderr, "%s\n", text.c_str());
 #endif

@@ -163,15 +163,15 @@ void TProgressBar::CreateParams(TCreateParams& p) {
         initialised = true;
     }
     TWinControl::CreateParams(p);
-    p.WinClassName = PROGRESS_CLASSA;
+    p.WinClassName = "msctls_progress32";
 }
 
 void TProgressBar::CreateWnd() {
     TWinControl::CreateWnd();
     if (!HandleAllocated()) return;
-    SendMessageA(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(FMin), FMax);
-    SendMessageA(Handle(), PBM_SETSTEP, static_cast<WPARAM>(FStep), 0);
-    SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
+    SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(FMin), FMax);
+    SendMessageW(Handle(), PBM_SETSTEP, static_cast<WPARAM>(FStep), 0);
+    SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
 }
 
 void TProgressBar::SetRange(int min, int max) {
@@ -181,8 +181,8 @@ void TProgressBar::SetRange(int min, int max) {
     if (FPosition < min) FPosition = min;
     if (FPosition > max) FPosition = max;
     if (HandleAllocated()) {
-        SendMessageA(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(FMin), FMax);
-        SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
+        SendMessageW(Handle(), PBM_SETRANGE32, static_cast<WPARAM>(FMin), FMax);
+        SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(FPosition), 0);
     }
 }
 
@@ -190,7 +190,7 @@ void TProgressBar::SetPosition(int v) {
     if (v < FMin) v = FMin;
     if (v > FMax) v = FMax;
     FPosition = v;
-    if (HandleAllocated()) SendMessageA(Handle(), PBM_SETPOS, static_cast<WPARAM>(v), 0);
+    if (HandleAllocated()) SendMessageW(Handle(), PBM_SETPOS, static_cast<WPARAM>(v), 0);
 }
 
 void TProgressBar::Properties(TPropFiler& f) {

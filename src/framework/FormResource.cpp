@@ -1,4 +1,5 @@
 #include "framework/FormResource.h"
+#include "base/CodePage.h"
 #include "base/Endian.h"
 #include <cctype>
 
@@ -283,6 +284,18 @@ TFormObject ReadFormBinary(TStream& stream) {
     if (stream.Read(sig, 4) != 4 || std::string(sig, 4) != std::string(KFormSignature, 4))
         r.Fail("signature missing");
     return r.Object(0);
+}
+
+namespace {
+void DecodeValue(TFormValue& v, unsigned codePage) {
+    if (v.Kind == TValueKind::vkString) v.Str = DecodeCodePage(v.Str, codePage);
+    for (TFormValue& item : v.List) DecodeValue(item, codePage);
+}
+}  // namespace
+
+void DecodeFormStrings(TFormObject& form, unsigned codePage) {
+    for (TFormProperty& p : form.Properties) DecodeValue(p.Value, codePage);
+    for (TFormObject& child : form.Children) DecodeFormStrings(child, codePage);
 }
 
 TFormObject FormFromBinary(const void* data, size_t size) {

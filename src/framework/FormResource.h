@@ -67,6 +67,11 @@ struct TFormObject {
 //   integer: 4 bytes LE; string, binary: 32-bit LE length and bytes; identifier: short string;
 //   set: short strings ended by an empty one; list: values ended by a 0 byte.
 extern const char KFormSignature[4];
+// The code page of a binary form's strings (the form compiler's --codepage): the programs' first
+// language.
+constexpr unsigned KFormCodePage = 932;
+// The strings of a form (lists and child objects too), held in `codePage`, as UTF-8.
+void DecodeFormStrings(TFormObject& form, unsigned codePage);
 constexpr int KMaxFormDepth = 32;
 
 void WriteFormBinary(TStream& stream, const TFormObject& root);

@@ -108,8 +108,8 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
     TRect c = ClientRect();
     FBorderStyle = v;
     if (HandleAllocated()) {
-        SetWindowLongA(Handle(), GWL_STYLE, static_cast<LONG>(WindowStyle() | (Visible() ? WS_VISIBLE : 0)));
-        SetWindowLongA(Handle(), GWL_EXSTYLE, static_cast<LONG>(WindowExStyle()));
+        SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>(WindowStyle() | (Visible() ? WS_VISIBLE : 0)));
+        SetWindowLongW(Handle(), GWL_EXSTYLE, static_cast<LONG>(WindowExStyle()));
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
     SetClientSize(c.Width(), c.Height());
@@ -119,7 +119,7 @@ void TCustomForm::SetBorderIcons(TBorderIcons v) {
     if (v == FBorderIcons) return;
     FBorderIcons = v;
     if (HandleAllocated()) {
-        SetWindowLongA(Handle(), GWL_STYLE, static_cast<LONG>(WindowStyle() | (Visible() ? WS_VISIBLE : 0)));
+        SetWindowLongW(Handle(), GWL_STYLE, static_cast<LONG>(WindowStyle() | (Visible() ? WS_VISIBLE : 0)));
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 }
@@ -336,16 +336,16 @@ bool TApplication::IsShortCut(MSG& msg) {
 }
 
 bool TApplication::ProcessMessage(MSG& msg) {
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (msg.message == WM_QUIT) {
         FTerminated = true;
         return true;
     }
     if (IsShortCut(msg)) return true;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && dynamic_cast<TCustomForm*>(TWinControl::FromHandle(root)) && IsDialogMessageA(root, &msg)) return true;
+    if (root && dynamic_cast<TCustomForm*>(TWinControl::FromHandle(root)) && IsDialogMessageW(root, &msg)) return true;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
     return true;
 }
 
@@ -373,7 +373,7 @@ void TApplication::ReleaseForm(TCustomForm* f) {
     // From now on the application frees it; its owner must not free it a second time.
     if (f->Owner()) f->Owner()->RemoveComponent(f);
     FReleased.push_back(f);
-    PostMessageA(nullptr, WM_NULL, 0, 0);
+    PostMessageW(nullptr, WM_NULL, 0, 0);
 }
 
 void TApplication::FreeReleased() {

@@ -1,4 +1,5 @@
 #include "framework/Graphics.h"
+#include "base/CodePage.h"
 #include "base/Endian.h"
 #include "container/uBitmapFile.h"
 #include "container/uIconFile.h"
@@ -50,7 +51,7 @@ void TFont::Assign(const TFont& o) {
 
 HFONT TFont::Handle() {
     if (!FHandle) {
-        LOGFONTA lf = {};
+        LOGFONTW lf = {};
         lf.lfHeight = FHeight;
         lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
         lf.lfItalic = (FStyle & fsItalic) ? 1 : 0;
@@ -58,9 +59,9 @@ HFONT TFont::Handle() {
         lf.lfStrikeOut = (FStyle & fsStrikeOut) ? 1 : 0;
         lf.lfCharSet = static_cast<BYTE>(FCharset);
         lf.lfPitchAndFamily = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
-        lstrcpynA(lf.lfFaceName, FName.c_str(), LF_FACESIZE);
-        FHandle.Reset(CreateFontIndirectA(&lf));
-        if (!FHandle) FHandle.Reset(CreateFontA(FHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Tahoma"));
+        lstrcpynW(lf.lfFaceName, WideText(FName).c_str(), LF_FACESIZE);
+        FHandle.Reset(CreateFontIndirectW(&lf));
+        if (!FHandle) FHandle.Reset(CreateFontW(FHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
     }
     return static_cast<HFONT>(FHandle.Get());
 }
@@ -163,20 +164,23 @@ void TCanvas::FrameRect(const TRect& r) {
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     RequiredState(false, true, true);
-    ::TextOutA(FHandle, x, y, text.data(), static_cast<int>(text.size()));
+    const std::wstring wide = WideText(text);
+    ::TextOutW(FHandle, x, y, wide.data(), static_cast<int>(wide.size()));
 }
 
 SIZE TCanvas::TextExtent(const std::string& text) {
     RequiredState(false, false, true);
     SIZE s = {0, 0};
-    GetTextExtentPoint32A(FHandle, text.data(), static_cast<int>(text.size()), &s);
+    const std::wstring wide = WideText(text);
+    GetTextExtentPoint32W(FHandle, wide.data(), static_cast<int>(wide.size()), &s);
     return s;
 }
 
 int TCanvas::DrawText(const std::string& text, TRect& r, UINT format) {
     RequiredState(false, true, true);
     RECT rc = ToRECT(r);
-    int h = ::DrawTextA(FHandle, text.data(), static_cast<int>(text.size()), &rc, format);
+    std::wstring wide = WideText(text);
+    int h = ::DrawTextW(FHandle, wide.data(), static_cast<int>(wide.size()), &rc, format);
     r = FromRECT(rc);
     return h;
 }

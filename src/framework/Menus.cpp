@@ -1,4 +1,5 @@
 #include "framework/Menus.h"
+#include "base/CodePage.h"
 #include <algorithm>
 
 TMenuItem::~TMenuItem() {
@@ -47,7 +48,7 @@ void TPopupMenu::Popup(int x, int y, HWND owner) {
             if (sc & 0x8000) text += "Alt+";
             text += static_cast<char>(sc & 0xFF);
         }
-        AppendMenuA(menu, MF_STRING, i + 1, text.c_str());
+        AppendMenuW(menu, MF_STRING, i + 1, WideText(text).c_str());
     }
     int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
     DestroyMenu(menu);

@@ -1,4 +1,5 @@
 #include "framework/StdCtrls.h"
+#include "base/CodePage.h"
 #include "framework/Forms.h"
 
 namespace {
@@ -101,7 +102,7 @@ void TButton::SetDefault(bool v) {
 }
 
 void TButton::SetButtonStyle(bool isDefault) {
-    if (HandleAllocated()) SendMessageA(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    if (HandleAllocated()) SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 void TButton::Click() {
@@ -129,13 +130,13 @@ void TButton::Properties(TPropFiler& f) {
 
 void TCheckedButton::CreateWnd() {
     TButtonControl::CreateWnd();
-    if (HandleAllocated()) SendMessageA(Handle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HandleAllocated()) SendMessageW(Handle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 bool TCheckedButton::StoreChecked(bool v) {
     if (v == FChecked) return false;
     FChecked = v;
-    if (HandleAllocated()) SendMessageA(Handle(), BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HandleAllocated()) SendMessageW(Handle(), BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
     return true;
 }
 
@@ -213,15 +214,15 @@ void TCustomEdit::CreateParams(TCreateParams& p) {
 void TCustomEdit::SetReadOnly(bool v) {
     if (v == FReadOnly) return;
     FReadOnly = v;
-    if (HandleAllocated()) SendMessageA(Handle(), EM_SETREADONLY, v, 0);
+    if (HandleAllocated()) SendMessageW(Handle(), EM_SETREADONLY, v, 0);
 }
 
 void TCustomEdit::SetBorderStyle(TBorderStyle v) {
     if (v == FBorderStyle) return;
     FBorderStyle = v;
     if (HandleAllocated()) {
-        LONG ex = GetWindowLongA(Handle(), GWL_EXSTYLE);
-        SetWindowLongA(Handle(), GWL_EXSTYLE, v == bsSingleBorder ? (ex | WS_EX_CLIENTEDGE) : (ex & ~WS_EX_CLIENTEDGE));
+        LONG ex = GetWindowLongW(Handle(), GWL_EXSTYLE);
+        SetWindowLongW(Handle(), GWL_EXSTYLE, v == bsSingleBorder ? (ex | WS_EX_CLIENTEDGE) : (ex & ~WS_EX_CLIENTEDGE));
         SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 }
@@ -229,17 +230,16 @@ void TCustomEdit::SetBorderStyle(TBorderStyle v) {
 void TCustomEdit::SelectAll() { SetSelection(0, -1); }
 
 void TCustomEdit::SetSelection(int start, int end) {
-    if (HandleAllocated()) SendMessageA(Handle(), EM_SETSEL, static_cast<WPARAM>(start), end);
+    if (HandleAllocated()) SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(start), end);
 }
 
 std::string TCustomEdit::WindowText() const {
     if (!HandleAllocated()) return FText;
     HWND h = const_cast<TCustomEdit*>(this)->Handle();
-    int n = GetWindowTextLengthA(h);
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    n = GetWindowTextA(h, s.data(), n + 1);
-    s.resize(static_cast<size_t>(n));
-    return s;
+    int n = GetWindowTextLengthW(h);
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+    n = GetWindowTextW(h, s.data(), n + 1);
+    return Utf8Text(s.data(), static_cast<size_t>(std::max(n, 0)));
 }
 
 void TCustomEdit::WndProc(TMessage& m) {
@@ -292,7 +292,7 @@ void TMemo::CreateParams(TCreateParams& p) {
 void TMemo::CreateWnd() {
     TCustomEdit::CreateWnd();
     if (!HandleAllocated()) return;
-    SendMessageA(Handle(), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     LinesChanged();
 }
 
@@ -319,7 +319,7 @@ void TMemo::LinesChanged() {
     FText = t;
     if (HandleAllocated()) {
         FUpdatingLines = true;
-        SetWindowTextA(Handle(), t.c_str());
+        SetWindowTextW(Handle(), WideText(t).c_str());
         FUpdatingLines = false;
     }
 }
@@ -338,37 +338,37 @@ void TMemo::SetWordWrap(bool v) {
 
 int TMemo::LineCount() {
     if (!HandleAllocated()) return FLines.Count();
-    int n = static_cast<int>(SendMessageA(Handle(), EM_GETLINECOUNT, 0, 0));
+    int n = static_cast<int>(SendMessageW(Handle(), EM_GETLINECOUNT, 0, 0));
     // The window counts an empty last line after a final line break.
-    int len = GetWindowTextLengthA(Handle());
+    int len = GetWindowTextLengthW(Handle());
     if (len == 0) return 0;
-    int lastStart = static_cast<int>(SendMessageA(Handle(), EM_LINEINDEX, static_cast<WPARAM>(n - 1), 0));
+    int lastStart = static_cast<int>(SendMessageW(Handle(), EM_LINEINDEX, static_cast<WPARAM>(n - 1), 0));
     if (lastStart == len) --n;
     return n;
 }
 
 void TMemo::AppendText(const std::string& text) {
     HWND h = Handle();
-    int len = GetWindowTextLengthA(h);
-    SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(len), len);
+    int len = GetWindowTextLengthW(h);
+    SendMessageW(h, EM_SETSEL, static_cast<WPARAM>(len), len);
     std::string s = text;
     if (len > 0 && LineCount() > 0) {
         // Continue after the last line.
-        int n = static_cast<int>(SendMessageA(h, EM_GETLINECOUNT, 0, 0));
-        int lastStart = static_cast<int>(SendMessageA(h, EM_LINEINDEX, static_cast<WPARAM>(n - 1), 0));
+        int n = static_cast<int>(SendMessageW(h, EM_GETLINECOUNT, 0, 0));
+        int lastStart = static_cast<int>(SendMessageW(h, EM_LINEINDEX, static_cast<WPARAM>(n - 1), 0));
         if (lastStart != len) s = "\r\n" + s;
     }
-    SendMessageA(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(s.c_str()));
+    SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(WideText(s).c_str()));
     FText.clear();
 }
 
 void TMemo::DeleteFirstLines(int count) {
     if (count <= 0) return;
     HWND h = Handle();
-    int total = static_cast<int>(SendMessageA(h, EM_GETLINECOUNT, 0, 0));
-    int end = count >= total ? GetWindowTextLengthA(h) : static_cast<int>(SendMessageA(h, EM_LINEINDEX, static_cast<WPARAM>(count), 0));
-    SendMessageA(h, EM_SETSEL, 0, end);
-    SendMessageA(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+    int total = static_cast<int>(SendMessageW(h, EM_GETLINECOUNT, 0, 0));
+    int end = count >= total ? GetWindowTextLengthW(h) : static_cast<int>(SendMessageW(h, EM_LINEINDEX, static_cast<WPARAM>(count), 0));
+    SendMessageW(h, EM_SETSEL, 0, end);
+    SendMessageW(h, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
 }
 
 void TMemo::Properties(TPropFiler& f) {

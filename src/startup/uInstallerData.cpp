@@ -50,7 +50,7 @@ void TInstallerData::ReadItems() {
         FReader.reset();
         items.clear();
     }
-    FSettings = ReadInstallerSettings(items);
+    FSettings = ReadInstallerSettings(items, GetACP());
 }
 
 void TInstallerData::ReadValues() {

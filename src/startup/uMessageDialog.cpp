@@ -1,5 +1,6 @@
 #include "startup/uMessageDialog.h"
 #include "win32/uModule.h"
+#include "win32/uProcess.h"
 
 UINT MsgBoxStyle(TMsgDlgType type, TMsgDlgButtons buttons, UINT extraStyle) {
     auto has = [buttons](TMsgDlgBtn b) { return (buttons & MsgDlgButton(b)) != 0; };
@@ -42,7 +43,7 @@ int MsgBox(const std::string& text, const std::string& caption, TMsgDlgType type
            UINT extraStyle) {
     // The active window of this thread is the active form; none at start-up.
     HWND owner = GetActiveWindow();
-    return ModalResultOf(MessageBoxA(owner, text.c_str(), caption.c_str(), MsgBoxStyle(type, buttons, extraStyle)));
+    return ModalResultOf(MessageBoxText(owner, text, caption, MsgBoxStyle(type, buttons, extraStyle)));
 }
 
 void ErrorBox(const std::string& text) { MsgBox(text, mtError, MsgDlgButton(mbOK), 0); }

@@ -10,7 +10,7 @@ using TMsgDlgButtons = unsigned;
 constexpr TMsgDlgButtons MsgDlgButton(TMsgDlgBtn b) { return 1u << b; }
 
 
-// The MessageBoxA style and the modal result rules, apart so they can be checked.
+// The message box style and the modal result rules, apart so they can be checked.
 UINT MsgBoxStyle(TMsgDlgType type, TMsgDlgButtons buttons, UINT extraStyle);
 int ModalResultOf(int messageBoxResult);
 

@@ -1,5 +1,7 @@
 #include "startup/uSecurityUtils.h"
+#include "base/CodePage.h"
 #include "win32/uHandle.h"
+#include "win32/uProcess.h"
 #include "win32/uSecurity.h"
 #include "win32/uSystemLibrary.h"
 #include "win32/uWindowsVersion.h"
@@ -11,8 +13,8 @@ namespace {
 
 // The entry points bound at run time, all or none.
 struct TSecurityFunctions {
-    BOOL(WINAPI* LookupAccountNameA)(LPCSTR, LPCSTR, PSID, LPDWORD, LPSTR, LPDWORD, PSID_NAME_USE) = nullptr;
-    BOOL(WINAPI* ConvertSidToStringSidA)(PSID, LPSTR*) = nullptr;
+    BOOL(WINAPI* LookupAccountNameW)(LPCWSTR, LPCWSTR, PSID, LPDWORD, LPWSTR, LPDWORD, PSID_NAME_USE) = nullptr;
+    BOOL(WINAPI* ConvertSidToStringSidW)(PSID, LPWSTR*) = nullptr;
     BOOL(WINAPI* InitializeSecurityDescriptor)(PSECURITY_DESCRIPTOR, DWORD) = nullptr;
     BOOL(WINAPI* InitializeAcl)(PACL, DWORD, DWORD) = nullptr;
     BOOL(WINAPI* GetAce)(PACL, DWORD, LPVOID*) = nullptr;
@@ -35,24 +37,15 @@ bool ReadTokenUser(void* buffer) {
 }
 
 bool ShellRunAs(const std::string& executable, const std::string& parameters, ULONG mask, HANDLE* process) {
-    SHELLEXECUTEINFOA info = {};
-    info.cbSize = sizeof info;  // 60 bytes in a 32-bit program
-    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_FLAG_DDEWAIT | mask;
-    info.lpVerb = WindowsVersion().Major >= 6 ? "runas" : nullptr;
-    info.lpFile = executable.c_str();
-    info.lpParameters = parameters.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExA(&info)) return false;
-    if (process) *process = info.hProcess;
-    return true;
+    return ShellExecuteWait(WindowsVersion().Major >= 6 ? "runas" : nullptr, executable, parameters, mask, process);
 }
 
 }  // namespace
 
 bool ResolveSecurityFunctions(HMODULE library) {
     TSecurityFunctions f;
-    SecurityBound = BindProc(library, f.LookupAccountNameA, "LookupAccountNameA") &&
-                    BindProc(library, f.ConvertSidToStringSidA, "ConvertSidToStringSidA") &&
+    SecurityBound = BindProc(library, f.LookupAccountNameW, "LookupAccountNameW") &&
+                    BindProc(library, f.ConvertSidToStringSidW, "ConvertSidToStringSidW") &&
                     BindProc(library, f.InitializeSecurityDescriptor, "InitializeSecurityDescriptor") &&
                     BindProc(library, f.InitializeAcl, "InitializeAcl") && BindProc(library, f.GetAce, "GetAce") &&
                     BindProc(library, f.AddAccessAllowedAce, "AddAccessAllowedAce") &&
@@ -77,40 +70,41 @@ bool GetCurrentUserAccount(std::string& domain, std::string& accountName) {
     accountName.clear();
     if (!BindSecurityFunctions()) return false;
     alignas(8) char tokenInfo[260];
-    char name[260], domainName[260];
-    DWORD nameLength = sizeof name, domainLength = sizeof domainName;
+    wchar_t name[260], domainName[260];
+    DWORD nameLength = 260, domainLength = 260;
     if (!ReadTokenUser(tokenInfo)) return false;
     SID_NAME_USE use;
     auto* user = reinterpret_cast<TOKEN_USER*>(tokenInfo);
-    if (LookupAccountSidA(nullptr, user->User.Sid, name, &nameLength, domainName, &domainLength, &use)) {
-        // Wine's ANSI call counts the terminator in the lengths it returns: cut at the NUL, or
-        // the name never equals the one the relaunch passed on.
-        if (nameLength < sizeof name) accountName.assign(name, strnlen(name, nameLength));
-        if (domainLength < sizeof domainName) domain.assign(domainName, strnlen(domainName, domainLength));
+    if (LookupAccountSidW(nullptr, user->User.Sid, name, &nameLength, domainName, &domainLength, &use)) {
+        // Cut at the terminator whatever length is returned, or the name never equals the one
+        // the relaunch passed on.
+        if (nameLength < 260) accountName = Utf8Text(name, wcsnlen(name, nameLength));
+        if (domainLength < 260) domain = Utf8Text(domainName, wcsnlen(domainName, domainLength));
     }
     return !accountName.empty() && !domain.empty();
 }
 
 std::string GetAccountSidString(const std::string& domain, const std::string& accountName) {
     if (!BindSecurityFunctions() || accountName.empty()) return std::string();
-    auto lookup = Security.LookupAccountNameA;
-    std::string domainBuffer = domain;
+    auto lookup = Security.LookupAccountNameW;
+    const std::wstring account = WideText(accountName);
+    std::wstring domainBuffer = WideText(domain);
     DWORD sidSize = 0;
     DWORD domainSize = static_cast<DWORD>(domainBuffer.size());
     SID_NAME_USE use;
-    lookup(nullptr, accountName.c_str(), nullptr, &sidSize, domainBuffer.empty() ? nullptr : &domainBuffer[0],
+    lookup(nullptr, account.c_str(), nullptr, &sidSize, domainBuffer.empty() ? nullptr : &domainBuffer[0],
            &domainSize, &use);
     if (sidSize == 0) return std::string();
     // The reported domain size counts the terminator; keep room for it.
-    domainBuffer.assign(domainSize + 1, '\0');
+    domainBuffer.assign(domainSize + 1, L'\0');
     domainSize = static_cast<DWORD>(domainBuffer.size());
     std::unique_ptr<char[]> sid(new char[sidSize]);
-    if (!lookup(nullptr, accountName.c_str(), sid.get(), &sidSize, &domainBuffer[0], &domainSize, &use))
+    if (!lookup(nullptr, account.c_str(), sid.get(), &sidSize, &domainBuffer[0], &domainSize, &use))
         return std::string();
     std::string result;
-    char* text = nullptr;
-    if (Security.ConvertSidToStringSidA(sid.get(), &text) && text) {
-        result = text;
+    wchar_t* text = nullptr;
+    if (Security.ConvertSidToStringSidW(sid.get(), &text) && text) {
+        result = Utf8Text(text);
         LocalFree(text);
     }
     return result;
@@ -122,7 +116,7 @@ std::string RunAsAdminCommandLine(const std::string& executable, const std::stri
 
 bool RunAsAdmin(const std::string& executable, const std::string& parameters) {
     if (WindowsVersion().Major >= 6) return ShellRunAs(executable, parameters, 0, nullptr);
-    return WinExec(RunAsAdminCommandLine(executable, parameters).c_str(), SW_SHOWNORMAL) > 31;
+    return ExecuteCommand(RunAsAdminCommandLine(executable, parameters), SW_SHOWNORMAL) > 31;
 }
 
 bool RunAsAdminAndWait(const std::string& executable, const std::string& parameters, DWORD& exitCode) {
@@ -135,7 +129,7 @@ bool RunAsAdminAndWait(const std::string& executable, const std::string& paramet
 }
 
 bool CreatePrivateDirectory(const std::string& path) {
-    if (WindowsVersion().Platform != VER_PLATFORM_WIN32_NT) return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+    if (WindowsVersion().Platform != VER_PLATFORM_WIN32_NT) return CreateDirectoryW(WideText(path).c_str(), nullptr) != FALSE;
     if (!BindSecurityFunctions()) return false;
     alignas(8) char user[260];
     TSid system, administrators;
@@ -159,5 +153,5 @@ bool CreatePrivateDirectory(const std::string& path) {
                                                                             SE_DACL_PROTECTED))
         return false;
     SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
-    return CreateDirectoryA(path.c_str(), &attributes) != FALSE;
+    return CreateDirectoryW(WideText(path).c_str(), &attributes) != FALSE;
 }

@@ -7,6 +7,7 @@
 #include "startup/uMessageDialog.h"
 #include "startup/uSecurityUtils.h"
 #include "win32/uModule.h"
+#include "win32/uProcess.h"
 #include "win32/uWindowsVersion.h"
 #include <windows.h>
 
@@ -15,10 +16,7 @@ std::string AdminRequiredMessage(bool japanese) {
     std::string text = LoadLangString(japanese ? SID_JA_ADMIN_REQUIRED : SID_EN_ADMIN_REQUIRED);
     if (!text.empty()) return text;
     if (japanese)
-        // "管理者権限で起動できませんでした" CR LF "管理者権限を持ったユーザーで起動してください", Shift-JIS
-        return "\x8A\xC7\x97\x9D\x8E\xD2\x8C\xA0\x8C\xC0\x82\xC5\x8B" "N\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"
-               "\x82\xC5\x82\xB5\x82\xBD\r\n\x8A\xC7\x97\x9D\x8E\xD2\x8C\xA0\x8C\xC0\x82\xF0\x8E\x9D\x82\xC1\x82\xBD"
-               "\x83\x86\x81[\x83U\x81[\x82\xC5\x8B" "N\x93\xAE\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+        return "管理者権限で起動できませんでした\r\n管理者権限を持ったユーザーで起動してください";
     return "Please start by the user who has the Administrator authority.";
 }
 
@@ -49,7 +47,7 @@ int ParamCount(const std::string& commandLine) {
 
 std::string ParamStr(int index) {
     if (index == 0) return ModuleFileName();
-    return ParamStr(GetCommandLineA(), index);
+    return ParamStr(CommandLineText(), index);
 }
 
 namespace {

@@ -7,11 +7,12 @@
 #include "startup/uSecurityUtils.h"
 #include "startup/uStartup.h"
 #include "win32/uModule.h"
+#include "win32/uProcess.h"
 #include "win32/uWindowsVersion.h"
 
 unsigned TSystemStartupEnvironment::WindowsMajorVersion() { return WindowsVersion().Major; }
 std::string TSystemStartupEnvironment::FirstArgument() { return ParamStr(1); }
-std::string TSystemStartupEnvironment::CommandLine() { return GetCommandLineA(); }
+std::string TSystemStartupEnvironment::CommandLine() { return CommandLineText(); }
 std::string TSystemStartupEnvironment::ExePath() { return ModuleFileName(); }
 bool TSystemStartupEnvironment::IsJapanese() { return ::IsJapanese(); }
 bool TSystemStartupEnvironment::ReadCheckAdmin() { return FData.Settings().CheckAdmin; }

@@ -1,7 +1,7 @@
 #include "system/uBrowser.h"
 #include "system/uUtils.h"
 #include <windows.h>
-#include <shellapi.h>
+#include "win32/uProcess.h"
 
 void SplitCommaText(std::vector<std::string>& list, const std::string& text) {
     list.clear();
@@ -100,10 +100,10 @@ void TBrowser::Navigate(bool fallback) {
     if (fallback && result != ERROR_FILE_NOT_FOUND && result <= 32) Open();
 }
 
-unsigned TBrowser::Execute(const std::string& commandLine) { return WinExec(commandLine.c_str(), SW_SHOW); }
+unsigned TBrowser::Execute(const std::string& commandLine) { return ExecuteCommand(commandLine, SW_SHOW); }
 
 int TBrowser::ShellOpen(const std::string& target) {
-    return static_cast<int>(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOW)));
+    return ShellExecuteText(nullptr, "open", target, std::string(), SW_SHOW);
 }
 
 void OpenURL(const std::string& url) {

@@ -30,8 +30,8 @@ public:
 
 protected:
     // The two ways of starting something, apart so that tests can watch them.
-    virtual unsigned Execute(const std::string& commandLine);  // WinExec result
-    virtual int ShellOpen(const std::string& target);          // ShellExecuteA result
+    virtual unsigned Execute(const std::string& commandLine);  // ExecuteCommand result
+    virtual int ShellOpen(const std::string& target);          // ShellExecuteText result
     void SetBrowserPath(const std::string& path) { FBrowserPath = path; }
 
 private:

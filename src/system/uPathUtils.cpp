@@ -1,5 +1,5 @@
 #include "system/uPathUtils.h"
-#include "win32/uAnsiPath.h"
+#include "base/CodePage.h"
 #include "system/uUtils.h"
 #include <memory>
 #include <vector>
@@ -13,9 +13,9 @@ struct TItemList {
 };
 
 std::string UpperCase(const std::string& text) {
-    std::string s = text;
-    if (!s.empty()) CharUpperBuffA(&s[0], static_cast<DWORD>(s.size()));  // system code page rules
-    return s;
+    std::wstring s = WideText(text);
+    if (!s.empty()) CharUpperBuffW(&s[0], static_cast<DWORD>(s.size()));  // the system's case rules
+    return Utf8Text(s);
 }
 
 std::string WithDelimiter(const std::string& path) {
@@ -71,10 +71,10 @@ UINT BrowseFlags(TBrowseOptions options) {
 }
 
 std::string PathFromIDList(LPCITEMIDLIST list) {
-    char buffer[MAX_PATH + 1] = {};
-    if (!list || !SHGetPathFromIDListA(list, buffer)) return std::string();
-    buffer[MAX_PATH] = '\0';
-    std::string path = Trim(buffer);
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (!list || !SHGetPathFromIDListW(list, buffer)) return std::string();
+    buffer[MAX_PATH] = L'\0';
+    std::string path = Trim(Utf8Text(buffer));
     // Some shells answer a virtual folder with its parsing name ("::{...}"): no file-system path.
     if (path.compare(0, 2, "::") == 0) return std::string();
     return path;
@@ -106,20 +106,21 @@ std::string SpecialFolderFallback(TSpecialFolder folder) {
 
 std::string ShortPathName(const std::string& path) {
     if (path.empty()) return path;
-    std::unique_ptr<char[]> buffer(new char[path.size()]());
-    DWORD n = GetShortPathNameA(path.c_str(), buffer.get(), static_cast<DWORD>(path.size()));
-    // 0 is failure; a count of the buffer size or more means the short form did not fit.
-    if (n == 0 || n >= path.size()) return path;
-    std::string shortPath = Trim(std::string(buffer.get(), n));
+    const std::wstring wide = WideText(path);
+    std::unique_ptr<wchar_t[]> buffer(new wchar_t[wide.size() + 1]());
+    DWORD n = GetShortPathNameW(wide.c_str(), buffer.get(), static_cast<DWORD>(wide.size() + 1));
+    // 0 is failure; a count beyond the buffer means the short form did not fit.
+    if (n == 0 || n > wide.size()) return path;
+    std::string shortPath = Trim(Utf8Text(buffer.get(), n));
     return shortPath.empty() ? path : shortPath;
 }
 
 namespace {
 std::string FullPathName(const std::string& path) {
-    char buffer[MAX_PATH];
-    char* name = nullptr;
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, &name);
-    return n == 0 || n >= sizeof buffer ? path : std::string(buffer, n);
+    wchar_t buffer[MAX_PATH];
+    wchar_t* name = nullptr;
+    DWORD n = GetFullPathNameW(WideText(path).c_str(), MAX_PATH, buffer, &name);
+    return n == 0 || n >= MAX_PATH ? path : Utf8Text(buffer, n);
 }
 }  // namespace
 
@@ -134,40 +135,41 @@ int CALLBACK BrowseCallbackProc(HWND window, UINT message, LPARAM param, LPARAM 
     if (!callback) return 0;
     if (message == BFFM_INITIALIZED) {
         if (!callback->InitialDirectory.empty())
-            SendMessageA(window, BFFM_SETSELECTIONA, 1, reinterpret_cast<LPARAM>(callback->InitialDirectory.c_str()));
+            SendMessageW(window, BFFM_SETSELECTIONW, 1, reinterpret_cast<LPARAM>(WideText(callback->InitialDirectory).c_str()));
     } else if (message == BFFM_SELCHANGED && param) {
         std::string selected = UpperCase(PathFromIDListWithDelimiter(reinterpret_cast<LPCITEMIDLIST>(param)));
-        bool acceptable = !selected.empty() && SetCurrentDirectoryA(selected.c_str());
+        bool acceptable = !selected.empty() && SetCurrentDirectoryW(WideText(selected).c_str());
         for (int f = 0; acceptable && f < SpecialFolderCount; ++f) {
             if (!(callback->RefusedFolders & SpecialFolderBit(TSpecialFolder(f)))) continue;
             std::string refused = UpperCase(GetSpecialFolder(TSpecialFolder(f)));
             if (!refused.empty() && refused == selected) acceptable = false;
         }
-        if (!acceptable) SendMessageA(window, BFFM_ENABLEOK, 0, 0);
+        if (!acceptable) SendMessageW(window, BFFM_ENABLEOK, 0, 0);
     }
     return 0;
 }
 
 bool BrowseForFolder(const std::string& caption, TBrowseOptions options, TSpecialFolders refused,
                      std::string& directory) {
-    DWORD attributes = directory.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(directory.c_str());
+    DWORD attributes = directory.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(WideText(directory).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) directory.clear();
 
     TCallBackData data;
     data.Options = options;
     data.InitialDirectory = directory;
     data.RefusedFolders = refused;
-    char displayName[MAX_PATH] = {};
+    wchar_t displayName[MAX_PATH] = {};
+    const std::wstring title = WideText(caption);
 
     TItemList root;
     if (options & BrowseOptionBit(boDontGoBelowDomain))
         if (FAILED(SHGetSpecialFolderLocation(GetActiveWindow(), CSIDL_DRIVES, &root.List))) root.List = nullptr;
 
-    BROWSEINFOA info = {};
+    BROWSEINFOW info = {};
     info.hwndOwner = GetActiveWindow();
     info.pidlRoot = root.List;
     info.pszDisplayName = displayName;
-    info.lpszTitle = caption.c_str();
+    info.lpszTitle = title.c_str();
     info.ulFlags = BrowseFlags(options);
     info.lpfn = &BrowseCallbackProc;
     info.lParam = reinterpret_cast<LPARAM>(&data);
@@ -176,7 +178,7 @@ bool BrowseForFolder(const std::string& caption, TBrowseOptions options, TSpecia
     {
         TWindowsDisabled disabled;
         TErrorMode errorMode(SEM_FAILCRITICALERRORS);
-        chosen.List = SHBrowseForFolderA(&info);
+        chosen.List = SHBrowseForFolderW(&info);
     }
     if (!chosen.List) return false;
     directory = PathFromIDList(chosen.List);
@@ -189,7 +191,7 @@ std::string IncludeTrailingPathDelimiter(const std::string& path) {
 }
 
 bool DirectoryExists(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(WideText(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -198,10 +200,10 @@ bool ForceDirectories(const std::string& path) {
     while (dir.size() > 3 && EndsWithPathDelimiter(dir)) dir.pop_back();
     if (dir.empty()) return false;
     if (DirectoryExists(dir)) return true;
-    size_t cut = LastPathDelimiter(dir);
+    size_t cut = dir.find_last_of("\\/");
     // A drive root or a name without a parent cannot be created here.
     if (cut == std::string::npos || dir.size() <= 3) return false;
     std::string parent = dir.substr(0, cut);
     if (!parent.empty() && parent.back() != ':' && !ForceDirectories(parent)) return false;
-    return CreateDirectoryA(dir.c_str(), nullptr) || DirectoryExists(dir);
+    return CreateDirectoryW(WideText(dir).c_str(), nullptr) || DirectoryExists(dir);
 }

@@ -1,4 +1,5 @@
 #include "system/uSetScreenSaver.h"
+#include "base/CodePage.h"
 #include "startup/uSecurityUtils.h"
 #include "win32/uWindowsVersion.h"
 #include "system/uPathUtils.h"
@@ -6,7 +7,7 @@
 namespace {
 const char DesktopKey[] = "Control Panel\\Desktop";
 const char ValueName[] = "SCRNSAVE.EXE";
-const char IniSection[] = "boot";
+const wchar_t IniSection[] = L"boot", IniValueName[] = L"SCRNSAVE.EXE";
 
 std::string SystemIniPath() { return Trim(ExpandEnvironment("%windir%\\SYSTEM.INI", MAX_PATH)); }
 }  // namespace
@@ -36,9 +37,9 @@ std::string GetScreenSaver(const std::string& accountName, DWORD platformId) {
     }
     std::string ini = SystemIniPath();
     if (ini.empty()) return std::string();
-    char buffer[MAX_PATH + 1] = {};
-    DWORD n = GetPrivateProfileStringA(IniSection, ValueName, "", buffer, sizeof buffer, ini.c_str());
-    return std::string(buffer, n < sizeof buffer ? n : 0);
+    wchar_t buffer[MAX_PATH + 1] = {};
+    DWORD n = GetPrivateProfileStringW(IniSection, IniValueName, L"", buffer, MAX_PATH + 1, WideText(ini).c_str());
+    return Utf8Text(buffer, n < MAX_PATH + 1 ? n : 0);
 }
 
 bool SetScreenSaver(const std::string& path, const std::string& accountName) {
@@ -46,7 +47,7 @@ bool SetScreenSaver(const std::string& path, const std::string& accountName) {
 }
 
 bool SetScreenSaver(const std::string& path, const std::string& accountName, DWORD platformId) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
     if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     const std::string shortPath = ShortPathName(path);
     if (platformId == VER_PLATFORM_WIN32_NT) {
@@ -55,8 +56,8 @@ bool SetScreenSaver(const std::string& path, const std::string& accountName, DWO
     } else {
         std::string ini = SystemIniPath();
         if (!ini.empty()) {
-            WritePrivateProfileStringA(IniSection, ValueName, shortPath.c_str(), ini.c_str());
-            SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, 1, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
+            WritePrivateProfileStringW(IniSection, IniValueName, WideText(shortPath).c_str(), WideText(ini).c_str());
+            SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, 1, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE);
         }
     }
     return GetScreenSaver(accountName, platformId) == shortPath;
@@ -68,7 +69,7 @@ bool ClearScreenSaver(const std::string& accountName, DWORD platformId) {
         key.DeleteValue(ValueName);
     } else {
         std::string ini = SystemIniPath();
-        if (!ini.empty()) WritePrivateProfileStringA(IniSection, ValueName, nullptr, ini.c_str());
+        if (!ini.empty()) WritePrivateProfileStringW(IniSection, IniValueName, nullptr, WideText(ini).c_str());
     }
     return GetScreenSaver(accountName, platformId).empty();
 }

@@ -1,5 +1,7 @@
 #include "system/uUtils.h"
+#include "base/CodePage.h"
 #include "win32/uSystemLibrary.h"
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -43,22 +45,23 @@ bool VersionAtLeast(const std::string& a, const std::string& b) { return Compare
 std::string GetFileVersionText(const std::string& fileName) {
     // Bound at run time from the system directory: a version.dll beside the installer must not load.
     TSystemLibrary version("version.dll");
-    using TSize = DWORD(WINAPI*)(LPCSTR, LPDWORD);
-    using TInfo = BOOL(WINAPI*)(LPCSTR, DWORD, DWORD, LPVOID);
-    using TQuery = BOOL(WINAPI*)(LPCVOID, LPCSTR, LPVOID*, PUINT);
-    auto getSize = version.Proc<TSize>("GetFileVersionInfoSizeA");
-    auto getInfo = version.Proc<TInfo>("GetFileVersionInfoA");
-    auto query = version.Proc<TQuery>("VerQueryValueA");
+    using TSize = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+    using TInfo = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+    using TQuery = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+    auto getSize = version.Proc<TSize>("GetFileVersionInfoSizeW");
+    auto getInfo = version.Proc<TInfo>("GetFileVersionInfoW");
+    auto query = version.Proc<TQuery>("VerQueryValueW");
     if (!getSize || !getInfo || !query) return std::string();
 
     DWORD handle = 0;
-    DWORD size = getSize(fileName.c_str(), &handle);
+    const std::wstring file = WideText(fileName);
+    DWORD size = getSize(file.c_str(), &handle);
     if (size < 1) return std::string();
     std::unique_ptr<char[]> block(new char[size]);
-    if (!getInfo(fileName.c_str(), 0, size, block.get())) return std::string();
+    if (!getInfo(file.c_str(), 0, size, block.get())) return std::string();
     void* fixed = nullptr;
     UINT length = 0;
-    if (!query(block.get(), "\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
+    if (!query(block.get(), L"\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
         return std::string();
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
     if (info->dwSignature != 0xFEEF04BD) return std::string();
@@ -89,12 +92,11 @@ std::string GetAssociatedCommand(const std::string& extension) {
 }
 
 std::string ExpandEnvironment(const std::string& text, DWORD bufferSize) {
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    DWORD n = ExpandEnvironmentStringsA(text.c_str(), buffer.get(), bufferSize);
+    std::unique_ptr<wchar_t[]> buffer(new wchar_t[bufferSize]);
+    DWORD n = ExpandEnvironmentStringsW(WideText(text).c_str(), buffer.get(), bufferSize);
     if (n == 0 || n > bufferSize) return std::string();  // failed, or did not fit
-    // The text ends at its terminator, not at n: Wine counts characters, not bytes, so a
-    // double-byte name would lose its last bytes ("...\deeper" became "...\deep").
-    const char* end = static_cast<const char*>(std::memchr(buffer.get(), '\0', bufferSize));
-    if (!end) return std::string();
-    return std::string(buffer.get(), static_cast<size_t>(end - buffer.get()));
+    // The text ends at its terminator: the count is not the same on every system.
+    const wchar_t* end = std::find(buffer.get(), buffer.get() + bufferSize, L'\0');
+    if (end == buffer.get() + bufferSize) return std::string();
+    return Utf8Text(buffer.get(), static_cast<size_t>(end - buffer.get()));
 }

@@ -8,12 +8,12 @@ std::string ModuleFileName(HMODULE module = nullptr);
 // The directory of the running program, with a trailing "\".
 std::string ModuleDirectory();
 // The executable's file name without directory and extension, its first character as it is,
-// the rest in lower case (in the ANSI code page, so double-byte characters stay whole).
+// the rest in lower case.
 std::string TitleFromExeName(const std::string& exePath);
 // TitleFromExeName of the running program: the default application title.
 std::string ApplicationTitle();
-// A string resource of the module (the program itself by default), up to 1023 bytes; empty
-// when there is none.
+// A string resource of the module (the program itself by default) in UTF-8; empty when there is
+// none.
 std::string LoadResourceString(unsigned id, HMODULE module = nullptr);
 // The bytes of an RCDATA resource of the program itself, mapped for the life of the process;
 // false when there is none.

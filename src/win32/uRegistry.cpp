@@ -1,6 +1,7 @@
 #include "win32/uRegistry.h"
-#include "win32/uAnsiPath.h"
+#include "base/CodePage.h"
 #include "base/StrUtils.h"
+#include <algorithm>
 #include <memory>
 
 TRegKey& TRegKey::operator=(TRegKey&& other) noexcept {
@@ -15,7 +16,7 @@ TRegKey& TRegKey::operator=(TRegKey&& other) noexcept {
 bool TRegKey::Open(HKEY root, const std::string& subKey, REGSAM access) {
     Close();
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subKey.c_str(), 0, access, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, WideText(subKey).c_str(), 0, access, &key) != ERROR_SUCCESS) return false;
     FKey = key;
     return true;
 }
@@ -23,7 +24,7 @@ bool TRegKey::Open(HKEY root, const std::string& subKey, REGSAM access) {
 bool TRegKey::Create(HKEY root, const std::string& subKey, REGSAM access) {
     Close();
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
+    if (RegCreateKeyExW(root, WideText(subKey).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key,
                         nullptr) != ERROR_SUCCESS)
         return false;
     FKey = key;
@@ -39,37 +40,38 @@ void TRegKey::Close() {
 
 bool TRegKey::QueryValue(const std::string& name, DWORD& type, void* buffer, DWORD& size) const {
     if (!FKey) return false;
-    return RegQueryValueExA(FKey, name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &size) ==
+    return RegQueryValueExW(FKey, WideText(name).c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &size) ==
            ERROR_SUCCESS;
 }
 
 bool TRegKey::QueryText(const std::string& name, DWORD bufferSize, std::string& text) const {
     text.clear();
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
-    DWORD size = bufferSize;
+    std::unique_ptr<wchar_t[]> buffer(new wchar_t[bufferSize]);
+    DWORD size = bufferSize * sizeof(wchar_t);
     DWORD type = REG_SZ;
     if (!QueryValue(name, type, buffer.get(), size)) return false;
-    if (size > bufferSize) size = bufferSize;  // never trust a count beyond the buffer
+    size = std::min<DWORD>(size, bufferSize * sizeof(wchar_t)) / sizeof(wchar_t);  // never beyond the buffer
     size_t length = 0;
-    while (length < size && buffer[length] != '\0') ++length;
-    text.assign(buffer.get(), length);
+    while (length < size && buffer[length] != L'\0') ++length;
+    text = Utf8Text(buffer.get(), length);
     return true;
 }
 
 bool TRegKey::SetText(const std::string& name, const std::string& text, bool countNul) const {
     if (!FKey) return false;
-    DWORD count = static_cast<DWORD>(text.size() + (countNul ? 1 : 0));
-    return RegSetValueExA(FKey, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), count) ==
-           ERROR_SUCCESS;
+    const std::wstring wide = WideText(text);
+    DWORD count = static_cast<DWORD>((wide.size() + (countNul ? 1 : 0)) * sizeof(wchar_t));
+    return RegSetValueExW(FKey, WideText(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                          count) == ERROR_SUCCESS;
 }
 
 bool TRegKey::SetDWord(const std::string& name, DWORD value) const {
-    return FKey && RegSetValueExA(FKey, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+    return FKey && RegSetValueExW(FKey, WideText(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                                   sizeof value) == ERROR_SUCCESS;
 }
 
 bool TRegKey::DeleteValue(const std::string& name) const {
-    return FKey && RegDeleteValueA(FKey, name.c_str()) == ERROR_SUCCESS;
+    return FKey && RegDeleteValueW(FKey, WideText(name).c_str()) == ERROR_SUCCESS;
 }
 
 bool DeleteRegTree(HKEY root, const std::string& subKey) {
@@ -78,15 +80,15 @@ bool DeleteRegTree(HKEY root, const std::string& subKey) {
         TRegKey key;
         if (!key.Open(root, subKey, KEY_READ | KEY_WRITE)) return true;  // nothing there
         // Children first; the index stays 0 because each deletion shifts the rest down.
-        char name[256];
+        wchar_t name[256];
         for (;;) {
-            DWORD length = sizeof name;
-            if (RegEnumKeyExA(key.Handle(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            DWORD length = sizeof name / sizeof name[0];
+            if (RegEnumKeyExW(key.Handle(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 break;
-            if (!DeleteRegTree(root, subKey + "\\" + std::string(name, length))) return false;
+            if (!DeleteRegTree(root, subKey + "\\" + Utf8Text(name, length))) return false;
         }
     }
-    return RegDeleteKeyA(root, subKey.c_str()) == ERROR_SUCCESS;
+    return RegDeleteKeyW(root, WideText(subKey).c_str()) == ERROR_SUCCESS;
 }
 
 // ---- by path ----
@@ -96,7 +98,7 @@ constexpr DWORD RegTextBufferSize = 255;
 }
 
 void SplitRegPath(const std::string& path, std::string& key, std::string& valueName) {
-    size_t p = LastPathDelimiter(path, "\\");
+    size_t p = path.rfind('\\');
     if (p == std::string::npos) {
         key.clear();
         valueName = path;

@@ -21,12 +21,13 @@ public:
     bool IsOpen() const { return FKey != nullptr; }
     HKEY Handle() const { return FKey; }
 
-    // RegQueryValueExA: on entry `size` is the buffer's capacity, on success the bytes written.
+    // The value's bytes as stored (text in UTF-16): on entry `size` is the buffer's capacity in bytes,
+    // on success the bytes written.
     bool QueryValue(const std::string& name, DWORD& type, void* buffer, DWORD& size) const;
-    // A value of up to bufferSize bytes as text: exactly the bytes returned, cut at the first
-    // NUL, so a value stored without its terminator loses nothing and nothing past it is read.
+    // A value of up to bufferSize characters as UTF-8: exactly the characters returned, cut at the
+    // first NUL, so a value stored without its terminator loses nothing and nothing past it is read.
     bool QueryText(const std::string& name, DWORD bufferSize, std::string& text) const;
-    // REG_SZ; with countNul the byte count includes the terminator.
+    // REG_SZ from UTF-8; with countNul the byte count includes the terminator.
     bool SetText(const std::string& name, const std::string& text, bool countNul) const;
     bool SetDWord(const std::string& name, DWORD value) const;
     bool DeleteValue(const std::string& name) const;

@@ -1,10 +1,11 @@
 #include "win32/uSystemLibrary.h"
+#include "base/CodePage.h"
 
 std::string SystemDirectory() {
-    char buffer[MAX_PATH];
-    UINT n = GetSystemDirectoryA(buffer, sizeof buffer);
-    if (n == 0 || n >= sizeof buffer) return std::string();
-    std::string dir(buffer, n);
+    wchar_t buffer[MAX_PATH];
+    UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return std::string();
+    std::string dir = Utf8Text(buffer, n);
     if (dir.back() != '\\') dir += '\\';
     return dir;
 }
@@ -13,5 +14,5 @@ HMODULE LoadSystemLibrary(const char* name) {
     std::string dir = SystemDirectory();
     if (dir.empty() || !name || !*name) return nullptr;
     // The altered search path makes the library's own imports come from its directory too.
-    return LoadLibraryExA((dir + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    return LoadLibraryExW(WideText(dir + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

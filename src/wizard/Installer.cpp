@@ -7,6 +7,7 @@
 #include "system/uPathUtils.h"
 #include "win32/uSystemLibrary.h"
 #include "win32/uModule.h"
+#include "win32/uProcess.h"
 #include "base/TextLog.h"
 #include "container/uInstallerContract.h"
 #include "startup/uInstallerData.h"
@@ -53,8 +54,8 @@ int Run(TInstallerData& data, const TInstallerSwitches& switches, TTextLog& log)
 // The run with its log when "/LOG=" asks for one: the command line first, the exit code last.
 int Logged(const TInstallerSwitches& switches, const std::function<int(TTextLog&)>& run) {
     TTextLog log;
-    if (!switches.LogFile.empty()) log = TTextLog(switches.LogFile, GetACP());
-    log.Line(std::string("command line: ") + GetCommandLineA());
+    if (!switches.LogFile.empty()) log = TTextLog(switches.LogFile);
+    log.Line("command line: " + CommandLineText());
     for (const std::string& ignored : switches.Ignored) log.Line("ignored: " + ignored);
     const int code = run(log);
     log.Line("exit code " + std::to_string(code));
@@ -77,7 +78,7 @@ int Main() {
     } unitEnd;
     TSystemStartupEnvironment environment(data);
     DWORD elevatedCode = 0;
-    const TInstallerSwitches switches = SwitchesOfCommandLine(GetCommandLineA());
+    const TInstallerSwitches switches = SwitchesOfCommandLine(CommandLineText());
     switch (DecideStartup(environment, elevatedCode)) {
     case TStartupOutcome::Relaunched: return static_cast<int>(elevatedCode);  // which wrote the log
     case TStartupOutcome::RelaunchFailed:
@@ -99,7 +100,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
         return Main();
     } catch (const std::exception& e) {
-        MessageBoxA(nullptr, e.what(), "Installer", MB_OK | MB_ICONERROR);
+        MessageBoxText(nullptr, e.what(), "Installer", MB_OK | MB_ICONERROR);
         return ecInstallFailed;
     }
 }

@@ -1,4 +1,5 @@
 #include "wizard/uInstallation.h"
+#include "base/CodePage.h"
 #include "base/FileOps.h"
 #include "base/StrUtils.h"
 #include "container/uExeAdder.h"
@@ -20,7 +21,7 @@ void Log(const TInstallJob& job, const std::string& line) {
 
 uint64_t FileSize(const std::string& fileName) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(fileName.c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (!GetFileAttributesExW(WideText(fileName).c_str(), GetFileExInfoStandard, &data)) return 0;
     return uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
 }
 

@@ -268,7 +268,7 @@ void TfrmMain::ChooseDirectory() {
 
 bool TfrmMain::CheckIntegrity() {
     // The digest of the payload's leading bytes was made while the worker read them.
-    const bool validName = IsValidScrName(FSettings.ScrName, GetACP());
+    const bool validName = FSettings.ScrNameValid;
     FLog.Line(std::string("check: the screensaver's name is a plain file name: ") + (validName ? "yes" : "no"));
     FLog.Line(std::string("check: the screensaver's data is intact: ") + (FData.Check.Ok() ? "yes" : "no"));
     if (validName && FData.Check.Ok()) return true;

@@ -7,7 +7,7 @@
 #include "framework/StdCtrls.h"
 #include "startup/uInstallerData.h"
 #include "startup/uMessageDialog.h"
-#include <shellapi.h>
+#include "win32/uProcess.h"
 
 namespace {
 const char* const DisplaySettingsCommand = "rundll32.exe shell32.dll,Control_RunDLL desk.cpl,,1";
@@ -37,7 +37,7 @@ bool TfrmMain::Install() {
 }
 
 void TfrmMain::RunFinishActions() {
-    if (chbxPage4OpenDialog->Checked()) WinExec(DisplaySettingsCommand, SW_HIDE);
+    if (chbxPage4OpenDialog->Checked()) ExecuteCommand(DisplaySettingsCommand, SW_HIDE);
     if (chbxPage4ShowReadMe->Checked() && chbxPage4ShowReadMe->Visible())
-        ShellExecuteA(Handle(), "open", FReadmePath.c_str(), nullptr, nullptr, SW_SHOW);
+        ShellExecuteText(Handle(), "open", FReadmePath, std::string(), SW_SHOW);
 }

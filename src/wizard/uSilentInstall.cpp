@@ -29,7 +29,7 @@ void LoadUninstaller(TFileEmbedder& embedder) {
 int InstallSilently(TInstallerData& data, const TInstallerSwitches& switches, bool showProgress, TTextLog& log) {
     const TInstallerSettings& settings = data.Settings();
     data.Wait();
-    const bool validName = IsValidScrName(settings.ScrName, GetACP());
+    const bool validName = settings.ScrNameValid;
     log.Line(std::string("check: the screensaver's name is a plain file name: ") + (validName ? "yes" : "no"));
     log.Line(std::string("check: the screensaver's data is intact: ") + (data.Check.Ok() ? "yes" : "no") + " (" +
              std::to_string(data.Check.Length) + " bytes digested)");

@@ -34,23 +34,23 @@ TEST(CodePage, ConversionsRefuseWhatTheOtherSideCannotHold) {
     EXPECT_TRUE(out.empty());
 }
 
-// The installer's log: each line at once, in UTF-8 whatever the code page, the file replaced; a
-// file that cannot be made leaves the log off rather than failing the run.
-TEST(TextLog, LinesInUtf8FromTheCodePage) {
+// The installer's log: each line at once, in UTF-8, the file replaced; a file that cannot be made
+// leaves the log off rather than failing the run.
+TEST(TextLog, LinesInUtf8) {
     testing_support::TempDir dir;
     const std::string path = dir.File("setup.log");
     testing_support::WriteFile(path, testing_support::ToBytes("an older log, longer than the new one ....."));
     {
-        TTextLog log(path, 932);
+        TTextLog log(path);
         ASSERT_TRUE(log.Active());
-        log.Line("directory: C:\\\x96\xE9\x8B\xF3\\");  // 夜空 in Shift-JIS
-        log.Line("bad byte \x81");                      // a lead byte with nothing behind it
+        log.Line("directory: C:\\\xE5\xA4\x9C\xE7\xA9\xBA\\");  // 夜空
+        log.Line("bad byte \xE5");                                 // a character cut off
         const auto written = testing_support::ReadFile(path);
         EXPECT_EQ(std::string(written.begin(), written.end()), "directory: C:\\\xE5\xA4\x9C\xE7\xA9\xBA\\\r\n"
                                                                "bad byte ?\r\n")
             << "every line is in the file as soon as it is logged";
     }
-    TTextLog none(dir.File("no such dir/setup.log"), 1252);
+    TTextLog none(dir.File("no such dir/setup.log"));
     EXPECT_FALSE(none.Active());
     none.Line("dropped");
     TTextLog off;

@@ -20,7 +20,7 @@ std::string FileText(const std::string& path) {
 }  // namespace
 
 TEST(InstallerSettings, DefaultsLaterItemsAndWhatCountsAsAbsent) {
-    const TInstallerSettings none = ReadInstallerSettings({});
+    const TInstallerSettings none = ReadInstallerSettings({}, 1252);
     EXPECT_TRUE(none.CheckAdmin && none.VerCheck && none.TopImageVisible);
     EXPECT_FALSE(none.Silent || none.ForceSet || none.Title);
     EXPECT_EQ(none.DigestLength, 0u);
@@ -37,7 +37,7 @@ TEST(InstallerSettings, DefaultsLaterItemsAndWhatCountsAsAbsent) {
              {ItemName::Title, ""}, {ItemName::UninstallerIcon, icon}, {ItemName::LeftImage, "BM-not-checked"},
              {ItemName::LeftImage, ""}, {"Unknown", "ignored"}})
         items.push_back(Item(name, value));
-    TInstallerSettings s = ReadInstallerSettings(items);
+    TInstallerSettings s = ReadInstallerSettings(items, 1252);
     EXPECT_EQ(s.ScrName, "Aurora");
     EXPECT_EQ(s.Readme, "one two");
     EXPECT_TRUE(s.Silent);
@@ -51,7 +51,45 @@ TEST(InstallerSettings, DefaultsLaterItemsAndWhatCountsAsAbsent) {
 
     // An icon the installer cannot use leaves the uninstaller's own, whatever came before.
     items.push_back(Item(ItemName::UninstallerIcon, icon.substr(0, 10)));
-    EXPECT_EQ(ReadInstallerSettings(items).UninstallerIcon, "");
+    EXPECT_EQ(ReadInstallerSettings(items, 1252).UninstallerIcon, "");
+}
+
+// The texts are decoded once, in the code page the block names, else the system's; the Japanese
+// welcome is always Shift-JIS. The name is judged as written.
+TEST(InstallerSettings, TextsDecodedFromTheBlocksCodePage) {
+    const std::string yozora = "\x96\xE9\x8B\xF3", yozoraUtf8 = "\xE5\xA4\x9C\xE7\xA9\xBA";  // 夜空
+    TItemTypes items;
+    for (auto [name, value] : std::initializer_list<std::pair<const char*, std::string>>{
+             {ItemName::ScrName, yozora}, {ItemName::Title, yozora + " Setup"}, {ItemName::MessageJa, "%s " + yozora},
+             {ItemName::MessageEn, "%s"}, {ItemName::InstallPath, "%ProgramFiles%\\" + yozora},
+             {ItemName::Eula, yozora}, {ItemName::Publisher, yozora}, {ItemName::Readme, yozora},
+             {ItemName::CodePage, "932"}})
+        items.push_back(Item(name, value));
+    const TInstallerSettings s = ReadInstallerSettings(items, 1252);
+    EXPECT_EQ(s.CodePage, 932u);
+    EXPECT_EQ(s.ScrName, yozoraUtf8);
+    EXPECT_TRUE(s.ScrNameValid);
+    EXPECT_EQ(*s.Title, yozoraUtf8 + " Setup");
+    EXPECT_EQ(s.MessageJa, "%s " + yozoraUtf8);
+    EXPECT_EQ(s.InstallPath, "%ProgramFiles%\\" + yozoraUtf8);
+    EXPECT_EQ(s.Eula, yozoraUtf8);
+    EXPECT_EQ(s.Publisher, yozoraUtf8);
+    EXPECT_EQ(s.Readme, yozora) << "the readme is a file, written as it is";
+
+    // Without the item (a block of the older tool), the system's code page; a name that is no
+    // text of it is refused, and a code page that is no number is no code page.
+    items.pop_back();
+    const TInstallerSettings western = ReadInstallerSettings(items, 1252);
+    EXPECT_EQ(western.CodePage, 1252u);
+    EXPECT_EQ(western.ScrName, "\xE2\x80\x93\xC3\xA9\xE2\x80\xB9\xC3\xB3") << "what 1252 makes of it";
+    EXPECT_EQ(western.MessageJa, "%s " + yozoraUtf8);
+    items.push_back(Item(ItemName::CodePage, "9x2"));
+    EXPECT_EQ(ReadInstallerSettings(items, 932).ScrName, yozoraUtf8);
+    items.push_back(Item(ItemName::ScrName, "\x81\x5C"));  // 0x81 0x5C is a character in 932, none in 1252
+    EXPECT_FALSE(ReadInstallerSettings(items, 1252).ScrNameValid);
+    items.push_back(Item(ItemName::ScrName, "a\x82"));  // a lead byte cut off
+    EXPECT_FALSE(ReadInstallerSettings(items, 932).ScrNameValid);
+    EXPECT_EQ(ReadInstallerSettings(items, 932).ScrName, "a\xEF\xBF\xBD");
 }
 
 TEST(InstallerContract, FilesKeyAndUninstallTexts) {
@@ -89,7 +127,7 @@ TEST(InstallerContract, EntryTextsTheToolSharesWithTheInstaller) {
     TItemTypes items;
     items.push_back(Item(ItemName::Publisher, "Kestrin Samples"));
     items.push_back(Item(ItemName::Version, "1.2.0"));
-    const TInstallerSettings s = ReadInstallerSettings(items);
+    const TInstallerSettings s = ReadInstallerSettings(items, 1252);
     EXPECT_EQ(s.Publisher, "Kestrin Samples");
     EXPECT_EQ(s.Version, "1.2.0");
     EXPECT_EQ(s.Url, "") << "absent: the installer writes no URLInfoAbout";

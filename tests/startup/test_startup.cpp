@@ -200,9 +200,9 @@ TEST(StartupDecision, TableRowsWithAnArgumentOrBeforeSix) {
     }
 }
 
-TEST(StartupDecision, JapaneseMessageInShiftJis) {
+TEST(StartupDecision, JapaneseMessage) {
     std::string ja = AdminRequiredMessage(true);
-    EXPECT_EQ(ja.substr(0, 4), "\x8A\xC7\x97\x9D");  // the first two characters
+    EXPECT_EQ(ja.substr(0, 6), "\xE7\xAE\xA1\xE7\x90\x86");  // the first two characters, 管理
     EXPECT_NE(ja.find("\r\n"), std::string::npos);
     EXPECT_EQ(AdminRequiredMessage(false), English);
 }
@@ -337,7 +337,7 @@ TEST(MessageDialog, ShownBoxAndTheResultOfTheButtonPressed) {
         TBoxRequest Request;
         std::set<int> Shown;
         int Default;
-        LPCSTR Icon;
+        LPCWSTR Icon;
         int Result;
     };
     const auto b = MsgDlgButton;
@@ -367,7 +367,7 @@ TEST(MessageDialog, ShownBoxAndTheResultOfTheButtonPressed) {
                      ", press " + std::to_string(c.Request.Press));
         EXPECT_EQ(box.Buttons, c.Shown);
         EXPECT_EQ(box.DefaultButton, c.Default);
-        EXPECT_EQ(box.Icon, LoadIconA(nullptr, c.Icon));
+        EXPECT_EQ(box.Icon, LoadIconW(nullptr, c.Icon));
         EXPECT_EQ(box.Caption, "test_startup");  // the program's title
         EXPECT_NE(std::find(box.Texts.begin(), box.Texts.end(), "Install the screensaver?"), box.Texts.end());
         EXPECT_EQ(box.Result, c.Result);

@@ -2,6 +2,7 @@
 // of the fixtures the build made.
 #pragma once
 #include "TestSupport.h"
+#include "base/CodePage.h"
 #include "system/uUtils.h"
 #include <windows.h>
 #include <string>
@@ -23,7 +24,7 @@ inline bool WriteRawValue(HKEY root, const std::string& key, const std::string& 
                           DWORD size) {
     TRegKey k;
     if (!k.Create(root, key, KEY_ALL_ACCESS)) return false;
-    return RegSetValueExA(k.Handle(), name.c_str(), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
+    return RegSetValueExW(k.Handle(), WideText(name).c_str(), 0, type, static_cast<const BYTE*>(data), size) == ERROR_SUCCESS;
 }
 
 inline std::string WindowsPath(std::string s) {
@@ -52,7 +53,7 @@ public:
         TRegKey k;
         if (!k.Open(FRoot, FKey, KEY_SET_VALUE)) return;
         if (FExisted)
-            RegSetValueExA(k.Handle(), FName.c_str(), 0, FType, FData, FSize);
+            RegSetValueExW(k.Handle(), WideText(FName).c_str(), 0, FType, FData, FSize);
         else
             k.DeleteValue(FName);
     }

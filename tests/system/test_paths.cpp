@@ -1,6 +1,6 @@
 #include "SystemTestSupport.h"
 #include "system/uPathUtils.h"
-#include "win32/uAnsiPath.h"
+#include "base/CodePage.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <cctype>
@@ -36,7 +36,7 @@ private:
     static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         auto* self = reinterpret_cast<TRecordingWindow*>(GetWindowLongPtrA(w, GWLP_USERDATA));
         if (self && m >= WM_USER)
-            self->Messages.push_back({m, wp, m == BFFM_SETSELECTIONA ? std::string(reinterpret_cast<const char*>(lp)) : "", lp});
+            self->Messages.push_back({m, wp, m == BFFM_SETSELECTIONW ? Utf8Text(reinterpret_cast<const wchar_t*>(lp)) : "", lp});
         return DefWindowProcA(w, m, wp, lp);
     }
     HWND FWindow = nullptr;
@@ -119,18 +119,6 @@ TEST_F(ComScope, WindowsAndProgramFilesFolders) {
     EXPECT_EQ(GetSpecialFolder(sfPrinters), "");
 }
 
-// In code page 932 "表" is 0x95 0x5C: its second byte is no backslash, in 1252 it is one.
-TEST(AnsiPaths, DelimitersAreFoundByCharacterNotByByte) {
-    const std::string uninstaller = "C:\\dir\\\x95\x5C\x8E\xA6Uninst.exe";  // C:\dir\表示Uninst.exe
-    EXPECT_EQ(LastPathDelimiter(uninstaller, "\\/:", 932), 6u);
-    EXPECT_EQ(LastPathDelimiter(uninstaller, "\\/:", 1252), 8u);
-    EXPECT_FALSE(EndsWithPathDelimiter("C:\\\x95\x5C", 932));
-    EXPECT_TRUE(EndsWithPathDelimiter("C:\\\x95\x5C\\", 932));
-    EXPECT_TRUE(EndsWithPathDelimiter("C:\\\x95\x5C", 1252));
-    EXPECT_EQ(LastPathDelimiter("name.scr", "\\/:", 932), std::string::npos);
-    EXPECT_EQ(LastPathDelimiter("C:\\a\x95", "\\", 932), 2u) << "a lead byte cut off at the end";
-}
-
 TEST(ShortPaths, LongNamesWithBlanksBecomeShort) {
     TempDir dir;
     std::filesystem::create_directories(dir.Path() / "A Long Folder Name" / "Another long one");
@@ -185,7 +173,7 @@ TEST_F(ComScope, FolderDialogCallbackSelectsAndRefuses) {
 
     EXPECT_EQ(BrowseCallbackProc(window.Handle(), BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(&data)), 0);
     ASSERT_EQ(window.Messages.size(), 1u);
-    EXPECT_EQ(window.Messages[0].Message, static_cast<UINT>(BFFM_SETSELECTIONA));
+    EXPECT_EQ(window.Messages[0].Message, static_cast<UINT>(BFFM_SETSELECTIONW));
     EXPECT_EQ(window.Messages[0].W, 1u);
     EXPECT_EQ(window.Messages[0].Text, data.InitialDirectory);
 

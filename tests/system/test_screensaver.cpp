@@ -48,14 +48,14 @@ TEST_F(ScreenSaver, CurrentUserGetsTheShortPathWithItsTerminator) {
     const std::string shortPath = ShortPathName(Scr);
     EXPECT_NE(shortPath, Scr);
     EXPECT_EQ(GetScreenSaver("", VER_PLATFORM_WIN32_NT), shortPath);
-    // Stored as REG_SZ whose byte count includes the NUL.
+    // Stored as REG_SZ in UTF-16 whose byte count includes the NUL.
     TRegKey key;
     ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, Desktop, KEY_QUERY_VALUE));
     char buffer[300];
     DWORD size = sizeof buffer, type = 0;
     ASSERT_TRUE(key.QueryValue("SCRNSAVE.EXE", type, buffer, size));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(size, shortPath.size() + 1);
+    EXPECT_EQ(size, (shortPath.size() + 1) * 2);
 }
 
 TEST_F(ScreenSaver, NamedAccountWritesBelowHkeyUsersUnderItsSid) {
@@ -75,7 +75,7 @@ TEST_F(ScreenSaver, NamedAccountWritesBelowHkeyUsersUnderItsSid) {
 
 TEST_F(ScreenSaver, UnknownAccountOrMissingFileWritesNothing) {
     TSavedValue saved(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE");
-    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, "before.scr", 11);
+    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, L"before.scr", 22);
     EXPECT_FALSE(OpenDesktopKey("no-such-account-kestrin", KEY_QUERY_VALUE).IsOpen());
     EXPECT_FALSE(SetScreenSaver(Scr, "no-such-account-kestrin", VER_PLATFORM_WIN32_NT));
     EXPECT_FALSE(SetScreenSaver(WindowsPath(Dir.File("missing.scr")), "", VER_PLATFORM_WIN32_NT));
@@ -85,18 +85,18 @@ TEST_F(ScreenSaver, UnknownAccountOrMissingFileWritesNothing) {
 
 TEST_F(ScreenSaver, StoredValueWithoutTerminatorOrTooLong) {
     TSavedValue saved(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE");
-    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, "C:\\X.SCR", 8);
+    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, L"C:\\X.SCR", 16);
     EXPECT_EQ(GetScreenSaver("", VER_PLATFORM_WIN32_NT), "C:\\X.SCR");
-    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, "", 0);
+    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, L"", 0);
     EXPECT_EQ(GetScreenSaver("", VER_PLATFORM_WIN32_NT), "");
-    std::string tooLong(300, 'x');
-    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, tooLong.c_str(), 301);
+    std::wstring tooLong(300, L'x');
+    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, tooLong.c_str(), 301 * 2);
     EXPECT_EQ(GetScreenSaver("", VER_PLATFORM_WIN32_NT), "");
 }
 
 TEST_F(ScreenSaver, NinetyFiveFamilyWritesSystemIni) {
     TSavedValue saved(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE");
-    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, "registry.scr", 13);
+    WriteRawValue(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE", REG_SZ, L"registry.scr", 26);
     TempDir windir;
     std::string ini = WindowsPath(windir.File("SYSTEM.INI"));
     WriteFile(ini, ToBytes("[boot]\r\nshell=Explorer.exe\r\n[386Enh]\r\nwoafont=dosapp.fon\r\n"));
@@ -120,7 +120,7 @@ TEST_F(ScreenSaver, NinetyFiveFamilyWritesSystemIni) {
 TEST_F(ScreenSaver, ClearingRemovesOnlyTheSetting) {
     TSavedValue saved(HKEY_CURRENT_USER, Desktop, "SCRNSAVE.EXE");
     TSavedValue timeout(HKEY_CURRENT_USER, Desktop, "ScreenSaveTimeOut");
-    WriteRawValue(HKEY_CURRENT_USER, Desktop, "ScreenSaveTimeOut", REG_SZ, "600", 4);
+    WriteRawValue(HKEY_CURRENT_USER, Desktop, "ScreenSaveTimeOut", REG_SZ, L"600", 8);
     ASSERT_TRUE(SetScreenSaver(Scr, CurrentAccount(), VER_PLATFORM_WIN32_NT));
     EXPECT_TRUE(ClearScreenSaver(CurrentAccount(), VER_PLATFORM_WIN32_NT));
     EXPECT_EQ(GetScreenSaver("", VER_PLATFORM_WIN32_NT), "");

@@ -76,15 +76,19 @@ TEST(Registry, RoundTripByPathUnderCurrentUser) {
     EXPECT_EQ(ReadRegValueByPath(HKEY_CURRENT_USER, std::string(ScratchKey) + "\\Sub\\Missing"), "");
     EXPECT_EQ(ReadRegValueByPath(HKEY_CURRENT_USER, std::string(ScratchKey) + "\\NoKey\\DisplayName"), "");
 
-    // The writer counts no terminator; the bytes stored are exactly the text.
+    // The writer counts no terminator; the bytes stored are exactly the text, in UTF-16.
     TRegKey key;
     ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, std::string(ScratchKey) + "\\Sub", KEY_QUERY_VALUE));
-    char buffer[64];
+    wchar_t buffer[64];
     DWORD size = sizeof buffer, type = 0;
     ASSERT_TRUE(key.QueryValue("DisplayName", type, buffer, size));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_GE(size, 12u);
-    EXPECT_EQ(std::string(buffer, 12), "Kestrin Demo");
+    ASSERT_GE(size, 24u);
+    EXPECT_EQ(std::wstring(buffer, 12), L"Kestrin Demo");
+    // Any name, whatever the code page: "Łódź 夜空" comes back as it went in.
+    const std::string name = "\xC5\x81\xC3\xB3\x64\xC5\xBA \xE5\xA4\x9C\xE7\xA9\xBA";
+    WriteRegValueByPath(HKEY_CURRENT_USER, std::string(ScratchKey) + "\\" + name + "\\" + name, name);
+    EXPECT_EQ(ReadRegValueByPath(HKEY_CURRENT_USER, std::string(ScratchKey) + "\\" + name + "\\" + name), name);
 }
 
 TEST(Registry, DefaultValueWithAndWithoutTrailingBackslash) {
@@ -97,26 +101,28 @@ TEST(Registry, DefaultValueWithAndWithoutTrailingBackslash) {
 TEST(Registry, NeverReadsPastTheReturnedBytes) {
     TScratchKey scratch(HKEY_CURRENT_USER, ScratchKey);
     const std::string key = ScratchKey;
-    // No terminator stored: every byte is kept, nothing beyond it shows up.
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "NoNul", REG_BINARY, "abc", 3));
+    // No terminator stored: every character is kept, nothing beyond it shows up.
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "NoNul", REG_BINARY, L"abc", 6));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "NoNul"), "abc");
     // A size of 0.
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Empty", REG_BINARY, "", 0));
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Empty", REG_BINARY, L"", 0));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Empty"), "");
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "EmptySz", REG_SZ, "", 0));
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "EmptySz", REG_SZ, L"", 0));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "EmptySz"), "");
-    // Bytes after an inner NUL are not text.
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Inner", REG_BINARY, "ab\0cd", 5));
+    // Characters after an inner NUL are not text; half a character is none.
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Inner", REG_BINARY, L"ab\0cd", 10));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Inner"), "ab");
-    // 254 characters and their terminator fit the 255-byte buffer; one more does not.
-    std::string fits(254, 'x'), tooLong(255, 'y');
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Fits", REG_SZ, fits.c_str(), 255));
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "TooLong", REG_SZ, tooLong.c_str(), 256));
-    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Fits"), fits);
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Odd", REG_BINARY, L"abc", 5));
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Odd"), "ab");
+    // 254 characters and their terminator fit the 255-character buffer; one more does not.
+    std::wstring fits(254, L'x'), tooLong(255, L'y');
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Fits", REG_SZ, fits.c_str(), 255 * 2));
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "TooLong", REG_SZ, tooLong.c_str(), 256 * 2));
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Fits"), std::string(254, 'x'));
     EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "TooLong"), "");
-    // 255 bytes without a terminator still fit and lose nothing.
-    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Full", REG_BINARY, tooLong.c_str(), 255));
-    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Full"), tooLong);
+    // 255 characters without a terminator still fit and lose nothing.
+    ASSERT_TRUE(WriteRawValue(HKEY_CURRENT_USER, key, "Full", REG_BINARY, tooLong.c_str(), 255 * 2));
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, key, "Full"), std::string(255, 'y'));
 }
 
 TEST(Registry, KeysAreMovedNotShared) {

@@ -1,4 +1,5 @@
 #include "UninstallerTestSupport.h"
+#include "base/CodePage.h"
 #include <tlhelp32.h>
 
 namespace uninstaller_test {
@@ -11,13 +12,13 @@ std::vector<std::string> ReadPending() {
     TRegKey key;
     std::vector<std::string> list;
     if (!key.Open(HKEY_LOCAL_MACHINE, SessionManager, KEY_QUERY_VALUE)) return list;
-    std::vector<char> buffer(1 << 20);
-    DWORD size = static_cast<DWORD>(buffer.size()), type = 0;
+    std::vector<wchar_t> buffer(1 << 19);
+    DWORD size = static_cast<DWORD>(buffer.size() * 2), type = 0;
     if (!key.QueryValue(PendingValue, type, buffer.data(), size)) return list;
-    for (size_t p = 0; p < size;) {
-        std::string item(&buffer[p]);
+    for (size_t p = 0; p < size / 2;) {
+        const std::wstring item(&buffer[p]);
         p += item.size() + 1;
-        list.push_back(item);
+        list.push_back(Utf8Text(item));
     }
     // A trailing empty string ends the list; pairs are (source, target).
     if (list.size() % 2) list.pop_back();
@@ -88,7 +89,7 @@ int ProcessCount(const std::string& exeName) {
     entry.dwSize = sizeof entry;
     int count = 0;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (lstrcmpiA(entry.szExeFile, exeName.c_str()) == 0) ++count;
+        if (lstrcmpiW(entry.szExeFile, std::wstring(exeName.begin(), exeName.end()).c_str()) == 0) ++count;  // ASCII names
     CloseHandle(snapshot);
     return count;
 }
@@ -131,8 +132,9 @@ void ForgetPendingRemovals(const std::string& containing) {
         return;
     }
     kept += '\0';
-    RegSetValueExA(key.Handle(), PendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
-                   static_cast<DWORD>(kept.size()));
+    const std::wstring wide = WideText(kept);
+    RegSetValueExW(key.Handle(), WideText(PendingValue).c_str(), 0, REG_MULTI_SZ,
+                   reinterpret_cast<const BYTE*>(wide.data()), static_cast<DWORD>(wide.size() * 2));
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

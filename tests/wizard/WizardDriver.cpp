@@ -116,6 +116,7 @@ int ScaledWait(int ms) {
 std::string Utf8ToAnsi(const std::string& utf8) { return Convert(utf8, CP_UTF8, CP_ACP); }
 std::string AnsiToUtf8(const std::string& ansi) { return Convert(ansi, CP_ACP, CP_UTF8); }
 
+
 std::vector<std::string> ShownLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
@@ -153,6 +154,18 @@ std::string Text(HWND window) {
         return "<no answer>";
     text.resize(copied);
     return text;
+}
+
+std::string TextUtf8(HWND window) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return "<no answer>";
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                             5000, &copied))
+        return "<no answer>";
+    text.resize(copied);
+    return Utf8Text(text);
 }
 
 bool Checked(HWND window) {
@@ -212,6 +225,20 @@ TProcess::TProcess(const std::string& exe, const std::string& arguments) {
     CloseHandle(pi.hThread);
     FHandle = pi.hProcess;
     FId = pi.dwProcessId;
+}
+
+TProcess TProcess::StartUtf8(const std::string& exe, const std::string& arguments) {
+    std::wstring command = WideText("\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments));
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    TProcess process;
+    if (!CreateProcessW(WideText(exe).c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return process;
+    CloseHandle(pi.hThread);
+    process.FHandle = pi.hProcess;
+    process.FId = pi.dwProcessId;
+    return process;
 }
 
 TProcess::TProcess(TProcess&& other) noexcept : FHandle(other.FHandle), FId(other.FId) {

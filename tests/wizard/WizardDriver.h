@@ -2,6 +2,7 @@
 // windows, and the controls on them, found by class and place on the form, read through
 // window messages and pressed with BM_CLICK or real input.
 #pragma once
+#include "base/CodePage.h"
 #include <windows.h>
 #include <chrono>
 #include <string>
@@ -34,6 +35,8 @@ std::vector<std::string> ShownLinesUtf8(const std::vector<std::string>& utf8Line
 std::string ClassName(HWND window);
 // The text through WM_GETTEXT, which reaches into an edit control of another process.
 std::string Text(HWND window);
+// The same through the wide message, in UTF-8.
+std::string TextUtf8(HWND window);
 bool Checked(HWND window);
 
 // Real input to whatever window is under the pointer or has the keyboard focus.
@@ -46,6 +49,8 @@ class TProcess {
 public:
     // Starts `exe` with `arguments` appended to its quoted path (none when empty).
     TProcess(const std::string& exe, const std::string& arguments);
+    // The same with a path and arguments in UTF-8, through the wide CreateProcess.
+    static TProcess StartUtf8(const std::string& exe, const std::string& arguments);
     TProcess(TProcess&& other) noexcept;
     TProcess& operator=(TProcess&& other) noexcept;
     TProcess(const TProcess&) = delete;

@@ -132,7 +132,7 @@ void KeepCurrentScreenSaver() { Shared->ScreenSaver->Keep(); }
 
 bool UninstallEntryExists(const std::string& scrName) {
     TRegKey k;
-    return k.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + scrName,
+    return k.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + AnsiToUtf8(scrName),
                   KEY_QUERY_VALUE);
 }
 
@@ -251,9 +251,10 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string CurrentScreenSaver() { return ReadRegString(HKEY_CURRENT_USER, DesktopKey, "SCRNSAVE.EXE"); }
+// The registry wrappers speak UTF-8; these helpers the tests' ANSI.
+std::string CurrentScreenSaver() { return Utf8ToAnsi(ReadRegString(HKEY_CURRENT_USER, DesktopKey, "SCRNSAVE.EXE")); }
 void SetCurrentScreenSaver(const std::string& value) {
-    WriteRegString(HKEY_CURRENT_USER, DesktopKey, "SCRNSAVE.EXE", value);
+    WriteRegString(HKEY_CURRENT_USER, DesktopKey, "SCRNSAVE.EXE", AnsiToUtf8(value));
 }
 
 void RegisterPlayerControl(TPlayerControl::TBuild build) {
@@ -269,7 +270,7 @@ TPlayerControl::TPlayerControl(TBuild build) { RegisterPlayerControl(build); }
 TPlayerControl::~TPlayerControl() { RegisterPlayerControl(New); }
 
 TUninstallEntry::TUninstallEntry(const std::string& scrName)
-    : FKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + scrName) {}
+    : FKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + AnsiToUtf8(scrName)) {}
 
 bool TUninstallEntry::Exists() const {
     TRegKey k;
@@ -277,7 +278,7 @@ bool TUninstallEntry::Exists() const {
 }
 
 std::string TUninstallEntry::Text(const std::string& value) const {
-    return ReadRegString(HKEY_LOCAL_MACHINE, FKey.Path(), value);
+    return Utf8ToAnsi(ReadRegString(HKEY_LOCAL_MACHINE, FKey.Path(), value));
 }
 
 DWORD TUninstallEntry::Type(const std::string& value) const {
@@ -293,6 +294,44 @@ DWORD TUninstallEntry::Number(const std::string& value) const {
     if (!k.Open(HKEY_LOCAL_MACHINE, FKey.Path(), KEY_QUERY_VALUE)) return data;
     k.QueryValue(value, type, &data, size);
     return data;
+}
+
+namespace {
+const wchar_t UninstallRootW[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+std::string ReadRegStringUtf8(HKEY root, const std::wstring& key, const std::string& value) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return "<none>";
+    std::wstring data(2048, L'\0');
+    DWORD type = 0, size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    const LONG r = RegQueryValueExW(k, WideText(value).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    RegCloseKey(k);
+    if (r != ERROR_SUCCESS || type != REG_SZ) return "<none>";
+    data.resize(size / sizeof(wchar_t));
+    while (!data.empty() && data.back() == L'\0') data.pop_back();
+    return Utf8Text(data);
+}
+}  // namespace
+
+TUninstallEntryUtf8::TUninstallEntryUtf8(const std::string& scrName) : FKey(UninstallRootW + WideText(scrName)) {
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, FKey.c_str());
+}
+
+TUninstallEntryUtf8::~TUninstallEntryUtf8() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, FKey.c_str()); }
+
+bool TUninstallEntryUtf8::Exists() const {
+    HKEY k = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, FKey.c_str(), 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
+
+std::string TUninstallEntryUtf8::Text(const std::string& value) const {
+    return ReadRegStringUtf8(HKEY_LOCAL_MACHINE, FKey, value);
+}
+
+std::string CurrentScreenSaverUtf8() {
+    return ReadRegStringUtf8(HKEY_CURRENT_USER, L"Control Panel\\Desktop", "SCRNSAVE.EXE");
 }
 
 std::vector<std::string> UninstallerList() {
@@ -313,6 +352,37 @@ std::vector<std::string> DirectoryNames(const std::string& directory) {
     FindClose(find);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> DirectoryNamesUtf8(const std::string& directory) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(WideText(directory + (directory.back() == '\\' ? "*" : "\\*")).c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string n = Utf8Text(data.cFileName);
+        if (n != "." && n != "..") names.push_back(n);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes ReadBytesUtf8(const std::string& path) {
+    Bytes bytes;
+    HANDLE f = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    uint8_t buffer[65536];
+    DWORD n = 0;
+    while (::ReadFile(f, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    CloseHandle(f);
+    return bytes;
+}
+
+std::string ShortPathUtf8(const std::string& path) {
+    wchar_t buffer[MAX_PATH];
+    const DWORD n = GetShortPathNameW(WideText(path).c_str(), buffer, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? Utf8Text(std::wstring(buffer, n)) : path;
 }
 
 bool FileExists(const std::string& path) {

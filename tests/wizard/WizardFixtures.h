@@ -83,6 +83,21 @@ private:
     TScratchKey FKey;
 };
 
+// The Uninstall entry of a name in UTF-8, read through the wide functions (a name outside the
+// ANSI code page has no ANSI key name): removed before and after the test.
+class TUninstallEntryUtf8 {
+public:
+    explicit TUninstallEntryUtf8(const std::string& scrName);
+    ~TUninstallEntryUtf8();
+    TUninstallEntryUtf8(const TUninstallEntryUtf8&) = delete;
+    TUninstallEntryUtf8& operator=(const TUninstallEntryUtf8&) = delete;
+    bool Exists() const;
+    // The REG_SZ value in UTF-8; "<none>" when there is none.
+    std::string Text(const std::string& value) const;
+private:
+    std::wstring FKey;
+};
+
 // The lines that "uninstaller --list" of Wine prints.
 std::vector<std::string> UninstallerList();
 
@@ -109,5 +124,11 @@ const TTexts& Texts();
 std::vector<std::string> DirectoryNames(const std::string& directory);
 bool FileExists(const std::string& path);
 Bytes ReadBytes(const std::string& path);
+// The same with paths and names in UTF-8, through the wide functions.
+std::vector<std::string> DirectoryNamesUtf8(const std::string& directory);
+Bytes ReadBytesUtf8(const std::string& path);
+// The 8.3 form where the volume gives one, the path itself otherwise.
+std::string ShortPathUtf8(const std::string& path);
+std::string CurrentScreenSaverUtf8();
 
 }  // namespace wizard

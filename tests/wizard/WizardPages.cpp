@@ -172,7 +172,7 @@ void ExpectUninstaller(const std::string& file, const std::string& guid, bool ic
     EXPECT_EQ(Le32(bytes, start), bytes.size()) << "the block records the file's size";
     EXPECT_EQ(bytes[start + 4], 0) << "trailing-data flag";
     TItemTypes items;
-    ReadItems(file, items);
+    ReadItems(AnsiToUtf8(file), items);  // the reader takes UTF-8 paths
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].Name, "GUID");
     EXPECT_EQ(std::string(items[0].Data.Data(), items[0].Data.Data() + items[0].Data.Size()), guid);

@@ -235,6 +235,8 @@ TManifest LoadManifest(const std::string& fileName) {
         l.Add(ItemName::FlashVersion, *v);
     }
     l.AddFlag(ItemName::Silent, "silent");
+    // The installer decodes the texts below with it, whatever the system's code page.
+    l.Add(ItemName::CodePage, std::to_string(l.CodePage));
     l.Result.ScrName = *scrName;
     l.Result.CodePage = l.CodePage;
     // What the installer writes into the Uninstall entry for Settings and package managers.

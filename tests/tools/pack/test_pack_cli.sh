@@ -53,6 +53,8 @@ echo "-- build, list, get"
 [ "$(json "$WORK/list.json" "[i for i in d['items'] if i['name']=='Extra'][0]['compressed']")" = False ] || fail "raw extra"
 [ "$(json "$WORK/list.json" "[i for i in d['items'] if i['name']=='InstallerPath'][0]['text']")" = '%ProgramFiles%\Sample' ] \
   || fail "install path"
+[ "$(json "$WORK/list.json" "[i for i in d['items'] if i['name']=='InstallerCodePage'][0]['text']")" = '1252' ] \
+  || fail "the texts' code page is recorded for the installer"
 # Texts are stored in the code page the installer shows them in.
 "$PACK" get "$WORK/setup.exe" InstallerTitle -o "$WORK/title.bin"
 [ "$(od -An -tx1 "$WORK/title.bin" | tr -d ' \n')" = "436166e9207365747570" ] || fail "title not in code page 1252"
