@@ -50,6 +50,8 @@ std::string ParamStr(int index) {
     return ParamStr(CommandLineText(), index);
 }
 
+bool IsRunAsAdmin() { return CheckWin32Version(6) && ParamStr(1) == "/AsAdmin"; }
+
 namespace {
 bool IsInstallerSwitch(const std::string& argument) {
     return !argument.empty() && ParseInstallerSwitches(argument).Ignored.empty();

@@ -14,6 +14,8 @@ std::string RelaunchParameters(const std::string& accountName);
 // grouping and removed; empty past the end.
 std::string ParamStr(const std::string& commandLine, int index);
 std::string ParamStr(int index);
+// Whether this is the elevated instance the first one started on the user's behalf.
+bool IsRunAsAdmin();
 int ParamCount(const std::string& commandLine);
 
 // What the entry needs from the system, so that every path can be driven by a test.

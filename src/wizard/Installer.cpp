@@ -12,7 +12,7 @@
 #include "container/uInstallerContract.h"
 #include "startup/uInstallerData.h"
 #include "wizard/uMain.h"
-#include "wizard/uSilentInstall.h"
+#include "install/uSilentInstall.h"
 #include <functional>
 #include <windows.h>
 
@@ -44,10 +44,11 @@ int Run(TInstallerData& data, const TInstallerSwitches& switches, TTextLog& log)
     // The payload is digested on a second core while the window is built.
     data.ReadPayload();
     // The silent switch opens no window at all, whatever happens: its exit code says it.
-    if (switches.Silent) return running ? ecRunning : InstallSilently(data, switches, false, log);
+    const TSilentRun silent{TfrmMain::StaticClassName(), SDisplayNameSuffix, SInstalling, SWriteFailure};
+    if (switches.Silent) return running ? ecRunning : InstallSilently(data, switches, false, silent, log);
     // A silent block installs without the wizard, unless its screensaver runs: that shows the
     // wizard's failure page.
-    if (settings.Silent && !running) return InstallSilently(data, switches, true, log);
+    if (settings.Silent && !running) return InstallSilently(data, switches, true, silent, log);
     return RunWizard(data, running, switches, log);
 }
 

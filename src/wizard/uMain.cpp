@@ -1,6 +1,6 @@
 #include "wizard/uMain.h"
 #include "wizard/StringIds.h"
-#include "wizard/uInstallation.h"
+#include "install/uInstallation.h"
 #include "base/StrUtils.h"
 #include "base/TextLog.h"
 #include "container/uInstallerContract.h"
@@ -61,8 +61,6 @@ bool ScreensaverRunning(const std::string& guid) {
     ReleaseDuplicate();  // the wizard never holds the mutex while it runs
     return running;
 }
-
-bool IsRunAsAdmin() { return CheckWin32Version(6) && ParamStr(1) == "/AsAdmin"; }
 
 TfrmMain::TfrmMain(TComponent* owner, TInstallerData& data, bool running, const TInstallerSwitches& switches,
                    TTextLog& log)

@@ -5,6 +5,7 @@
 #pragma once
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "install/uExitCodes.h"
 #include <string>
 #include <vector>
 
@@ -33,21 +34,8 @@ extern std::string SDisplayNameSuffix, SNext, SInstall, SFinish, SQuit, SWelcome
 // Loads the messages from the string table in the system's language (the start of the program).
 void LoadMessages();
 
-// The program's exit code, as deployment tools read it.
-enum TInstallerExitCode : int {
-    ecInstalled = 0,      // installed, or the wizard reached its finish page
-    ecCancelled = 1,      // cancelled before anything was installed
-    ecCheckFailed = 2,    // invalid data, no suitable player control, screensaver running
-    ecInstallFailed = 3,  // missing directory or a write failure
-    ecNoAdminRights = 4,  // administrator rights missing or declined
-    ecRunning = 5,        // the screensaver is running: try again when it has stopped
-    ecPlayerMissing = 6,  // the player control is missing or too old (the wizard only)
-};
-
 // Whether the screensaver of that identifier runs: it holds a mutex of that name.
 bool ScreensaverRunning(const std::string& guid);
-// Whether this is the elevated instance the first one started on the user's behalf.
-bool IsRunAsAdmin();
 
 class TfrmMain : public TForm {
 public:

@@ -1,12 +1,13 @@
 // The wizard's part of the installation: the choices from its controls, the notifier while it
 // runs, the error box and the failure page when it fails; then the finish actions.
 #include "wizard/uMain.h"
-#include "wizard/uInstallProgress.h"
+#include "install/uInstallProgress.h"
 #include "container/uInstallerContract.h"
 #include "controls/uFileEmbedder.h"
 #include "framework/StdCtrls.h"
 #include "startup/uInstallerData.h"
 #include "startup/uMessageDialog.h"
+#include "startup/uStartup.h"
 #include "win32/uProcess.h"
 
 namespace {
@@ -17,7 +18,7 @@ bool TfrmMain::Install() {
     TInstallJob job{FSettings, FData.Payload, embedderUninstaller->EmbeddedData(),
                     FSettings.ScrName + SDisplayNameSuffix, edtPage3Path->GetText(),
                     chbxPage3SetScreenSaver->Checked(), IsRunAsAdmin() ? FOriginalUser : std::string(), &FLog};
-    const TInstallResult result = InstallShowingProgress(job, this, this);
+    const TInstallResult result = InstallShowingProgress(job, this, this, SInstalling);
     FReadmePath = result.ReadmePath;
     FScrPath = result.ScrPath;
     FScreenSaverSet = result.ScreenSaverSet;

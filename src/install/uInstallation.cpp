@@ -1,4 +1,4 @@
-#include "wizard/uInstallation.h"
+#include "install/uInstallation.h"
 #include "base/CodePage.h"
 #include "base/FileOps.h"
 #include "base/StrUtils.h"

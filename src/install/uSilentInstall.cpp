@@ -1,10 +1,11 @@
-#include "wizard/uSilentInstall.h"
+#include "install/uSilentInstall.h"
 #include "base/TextLog.h"
-#include "wizard/uInstallProgress.h"
-#include "wizard/uMain.h"
+#include "install/uExitCodes.h"
+#include "install/uInstallProgress.h"
 #include "container/uInstallerContract.h"
 #include "controls/uFileEmbedder.h"
 #include "framework/FormResource.h"
+#include "framework/Forms.h"
 #include "startup/uInstallerData.h"
 #include "startup/uMessageDialog.h"
 #include "startup/uStartup.h"
@@ -13,11 +14,11 @@
 namespace {
 
 // The uninstaller that the form resource carries, taken from it without building the form.
-void LoadUninstaller(TFileEmbedder& embedder) {
+void LoadUninstaller(TFileEmbedder& embedder, const char* formResource) {
     const void* data = nullptr;
     size_t size = 0;
-    if (!FindModuleResource(TfrmMain::StaticClassName(), data, size))
-        throw EResNotFound(std::string("Resource ") + TfrmMain::StaticClassName() + " not found");
+    if (!FindModuleResource(formResource, data, size))
+        throw EResNotFound(std::string("Resource ") + formResource + " not found");
     const TFormObject form = FormFromBinary(data, size);
     const TFormObject* object = form.FindObject("embedderUninstaller");
     if (!object) throw EResNotFound("Component embedderUninstaller not found");
@@ -26,7 +27,8 @@ void LoadUninstaller(TFileEmbedder& embedder) {
 
 }  // namespace
 
-int InstallSilently(TInstallerData& data, const TInstallerSwitches& switches, bool showProgress, TTextLog& log) {
+int InstallSilently(TInstallerData& data, const TInstallerSwitches& switches, bool showProgress, const TSilentRun& run,
+                    TTextLog& log) {
     const TInstallerSettings& settings = data.Settings();
     data.Wait();
     const bool validName = settings.ScrNameValid;
@@ -46,15 +48,15 @@ int InstallSilently(TInstallerData& data, const TInstallerSwitches& switches, bo
         return ecInstallFailed;
     }
     TFileEmbedder uninstaller(nullptr);
-    LoadUninstaller(uninstaller);
-    const TInstallJob job{settings,  data.Payload, uninstaller.EmbeddedData(), settings.ScrName + SDisplayNameSuffix,
+    LoadUninstaller(uninstaller, run.FormResource);
+    const TInstallJob job{settings,  data.Payload, uninstaller.EmbeddedData(), settings.ScrName + run.DisplayNameSuffix,
                           directory, true,         IsRunAsAdmin() ? ParamStr(2) : std::string(), &log};
     const TInstallResult result =
-        showProgress ? InstallShowingProgress(job, Application, nullptr) : Install(job, [] {});
+        showProgress ? InstallShowingProgress(job, Application, nullptr, run.Installing) : Install(job, [] {});
     switch (result.Outcome) {
     case TInstallOutcome::Installed: return ecInstalled;
     case TInstallOutcome::WriteFailed:
-        if (showProgress) ErrorBox(SWriteFailure);
+        if (showProgress) ErrorBox(run.WriteFailure);
         break;
     case TInstallOutcome::DirectoryMissing: break;
     }
