@@ -14,8 +14,8 @@ std::string StringReplaceAll(const std::string& text, const std::string& from, c
 // Command lines as programs split them: an argument runs up to a blank (code 32 or below) outside
 // double quotes, the quotes removed. Starting at `p`, skips the blanks and the next argument
 // (stored in `argument` when given) and returns where it ended; `p` past the end gives nothing.
+size_t NextArgument(const std::string& line, size_t p, std::string* argument = nullptr);
+
 // Whether a path ends with "\" or "/". Paths are UTF-8, where no byte of another character can be
 // either.
 bool EndsWithPathDelimiter(const std::string& path);
-
-size_t NextArgument(const std::string& line, size_t p, std::string* argument = nullptr);

@@ -1,6 +1,6 @@
 #include "system/uFlashUtils.h"
 #include "system/uUtils.h"
-#include "base/CodePage.h"
+#include "base/Classes.h"
 #include <windows.h>
 #include <ole2.h>
 
@@ -26,8 +26,7 @@ bool IsFlashPlayerCreatable() {
 std::string GetFlashPlayerVersion() {
     std::string path = ReadRegDefault(HKEY_CLASSES_ROOT, FlashPlayerRegistrationKey);
     if (path.empty()) return "0.0.0.0";
-    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "0.0.0.0";
+    if (!FileExists(path)) return "0.0.0.0";
     return GetFileVersionText(path);
 }
 

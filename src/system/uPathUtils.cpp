@@ -151,8 +151,7 @@ int CALLBACK BrowseCallbackProc(HWND window, UINT message, LPARAM param, LPARAM 
 
 bool BrowseForFolder(const std::string& caption, TBrowseOptions options, TSpecialFolders refused,
                      std::string& directory) {
-    DWORD attributes = directory.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(WideText(directory).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) directory.clear();
+    if (directory.empty() || !DirectoryExists(directory)) directory.clear();
 
     TCallBackData data;
     data.Options = options;

@@ -1,4 +1,5 @@
 #include "system/uSetScreenSaver.h"
+#include "base/Classes.h"
 #include "base/CodePage.h"
 #include "startup/uSecurityUtils.h"
 #include "win32/uWindowsVersion.h"
@@ -47,8 +48,7 @@ bool SetScreenSaver(const std::string& path, const std::string& accountName) {
 }
 
 bool SetScreenSaver(const std::string& path, const std::string& accountName, DWORD platformId) {
-    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
-    if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (path.empty() || !FileExists(path)) return false;
     const std::string shortPath = ShortPathName(path);
     if (platformId == VER_PLATFORM_WIN32_NT) {
         TRegKey key = OpenDesktopKey(accountName, KEY_WRITE);
