@@ -1,4 +1,5 @@
 #include "uninstaller/uSelfRemoval.h"
+#include "base/FileOps.h"
 #include "base/CodePage.h"
 #include "startup/uSecurityUtils.h"
 #include "win32/uHandle.h"

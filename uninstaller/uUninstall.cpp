@@ -136,14 +136,6 @@ TRights DecideRights(const TArguments& args, const std::string& exePath, TRights
     return rights;
 }
 
-bool RemoveIfPresent(const std::string& path) {
-    const std::wstring wide = WideText(path);
-    DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    return RemoveFile(path) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
-}
-
 std::vector<std::string> RemoveInstallation(const TInstallation& installation, const std::string& accountName) {
     const std::string scr = installation.ScrPath(), key = installation.UninstallKey();
     // Decided while the screensaver file exists: the setting holds its short form.
@@ -155,6 +147,10 @@ std::vector<std::string> RemoveInstallation(const TInstallation& installation, c
     std::vector<std::string> stayed;
     for (const std::string& file : {scr, installation.TxtPath()})
         if (!RemoveIfPresent(file)) stayed.push_back(file);
+    // What an installation that was killed left beside the three files.
+    for (const std::string& file : {scr, installation.TxtPath(), installation.Dir + UninstallerFileName(installation.Name)})
+        for (const std::string& side : {NewFileName(file), PreviousFileName(file)})
+            if (!RemoveIfPresent(side)) stayed.push_back(side);
     for (DWORD place : settings)
         if (!ClearScreenSaver(accountName, place)) stayed.push_back("SCRNSAVE.EXE");
     // The entry stays in the list until nothing else is left, so that it can finish the job.

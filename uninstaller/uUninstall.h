@@ -82,6 +82,3 @@ TRights DecideRights(const TArguments& args, const std::string& exePath, TRights
 // names this screensaver, and the Uninstall key when it names this uninstaller and the files are
 // gone. Returns what stayed, one item a line; empty when the removal is complete.
 std::vector<std::string> RemoveInstallation(const TInstallation& installation, const std::string& accountName);
-
-// Deletes a file, read-only or not; true when it is gone (or was never there).
-bool RemoveIfPresent(const std::string& path);

@@ -75,6 +75,8 @@ public:
     size_t Write(const void* buffer, size_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     void SetSize(int64_t size) override;
+    // Hands what was written to the disk; raises EWriteError when it cannot.
+    void Flush();
     TFileHandle Handle() const { return FHandle; }
 protected:
     TFileHandle FHandle;

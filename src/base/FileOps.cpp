@@ -11,7 +11,16 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& fileName) { return DeleteFileW(WideText(fileName).c_str()) != 0; }
 
+bool RemoveIfPresent(const std::string& path) {
+    const std::wstring wide = WideText(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return RemoveFile(path) || GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
 #else
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -20,6 +29,8 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
 }
 
 bool RemoveFile(const std::string& fileName) { return ::unlink(fileName.c_str()) == 0; }
+
+bool RemoveIfPresent(const std::string& path) { return RemoveFile(path) || errno == ENOENT; }
 
 #endif
 

@@ -7,6 +7,8 @@
 bool MoveFileReplacing(const std::string& from, const std::string& to);
 // Deletes a file. False when it could not (or there was none).
 bool RemoveFile(const std::string& fileName);
+// Deletes a file, read-only or not; true when it is gone (or was never there).
+bool RemoveIfPresent(const std::string& path);
 
 // The name of the scratch file that WriteFileReplacing writes beside the target.
 std::string ScratchFileName(const std::string& fileName);

@@ -47,6 +47,10 @@ void THandleStream::SetSize(int64_t size) {
     if (!SetEndOfFile(FHandle)) throw EWriteError("Stream write error");
 }
 
+void THandleStream::Flush() {
+    if (!FlushFileBuffers(FHandle)) throw EWriteError("Stream write error");
+}
+
 TFileStream::TFileStream(const std::string& fileName, unsigned mode)
     : THandleStream(INVALID_HANDLE_VALUE), FFileName(fileName) {
     if (mode == fmCreate) {
@@ -111,6 +115,10 @@ int64_t THandleStream::Seek(int64_t offset, TSeekOrigin origin) {
 void THandleStream::SetSize(int64_t size) {
     if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) throw EWriteError("Stream write error");
     Seek(size, TSeekOrigin::soBeginning);
+}
+
+void THandleStream::Flush() {
+    if (::fsync(FHandle) != 0) throw EWriteError("Stream write error");
 }
 
 TFileStream::TFileStream(const std::string& fileName, unsigned mode)

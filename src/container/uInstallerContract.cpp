@@ -1,9 +1,12 @@
 #include "container/uInstallerContract.h"
+#include "base/FileOps.h"
 #include <tuple>
 
 std::string ScrFileName(const std::string& scrName) { return scrName + ".scr"; }
 std::string ReadmeFileName(const std::string& scrName) { return scrName + ".txt"; }
 std::string UninstallerFileName(const std::string& scrName) { return scrName + UninstallerSuffix; }
+std::string NewFileName(const std::string& file) { return ScratchFileName(file); }
+std::string PreviousFileName(const std::string& file) { return file + ".prev"; }
 
 std::string UninstallKeyPath(const std::string& scrName) {
     return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + scrName;

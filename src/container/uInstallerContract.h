@@ -40,6 +40,11 @@ inline constexpr char CodePage[] = "InstallerCodePage";
 std::string ScrFileName(const std::string& scrName);          // NAME.scr
 std::string ReadmeFileName(const std::string& scrName);       // NAME.txt
 std::string UninstallerFileName(const std::string& scrName);  // NAMEUninst.exe
+// The only other names an installation makes, beside each of the three files: the new file while
+// it is written, and the previous one while the installation may still fail. A killed run's are
+// removed by the next installation, or by the uninstaller.
+std::string NewFileName(const std::string& file);       // FILE.part
+std::string PreviousFileName(const std::string& file);  // FILE.prev
 // What an uninstaller's file name ends with behind the screensaver name (compared without case).
 inline constexpr char UninstallerSuffix[] = "Uninst.exe";
 

@@ -3,25 +3,26 @@
 #include "base/SysUtils.h"
 #include "container/md5.h"
 #include "container/uInstallerContract.h"
-#include "container/uZLib.h"
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 namespace {
 
-const uint32_t MaxPayloadHint = 512u << 20;
+// Room between the inflate and a digest that runs behind it: enough that neither side waits
+// on the other's scheduling, little enough that the footprint stays flat.
+const size_t RingSize = 8u << 20;
 
-// Feeds the first `Limit` bytes to the variant digest and, when kept, appends all to the payload.
-// With a background job and room for the whole payload reserved, the digest runs on the job's
-// thread behind the inflate: the bytes below `FPublished` are final, and the buffer does not
-// move while the job reads it. Data beyond the room ends the overlap first.
+// Feeds the first `Limit` bytes to the variant digest and passes every byte on to `out`. With a
+// background job the digested bytes go through a ring that the job empties: bytes below
+// `FWritten` are published, bytes below `FRead` are digested and their room free again.
 class TPayloadSink : public TByteSink {
 public:
-    TPayloadSink(uint64_t limit, TBuffer* payload, TBackgroundJob* background)
-        : FLimit(limit), FPayload(payload) {
+    TPayloadSink(uint64_t limit, TByteSink* out, TBackgroundJob* background) : FLimit(limit), FOut(out) {
         VariantDigestInit(FContext);
-        if (background && payload && payload->Size() == 0 && limit > 0 && payload->Capacity() >= limit) {
+        if (background && limit > 0) {
+            FRing.Resize(std::min<uint64_t>(RingSize, limit));
             // Set before the start: the job may ask for it (to pause) before Start returns.
             FBackground = background;
             if (!background->Start(DigestBehind, this)) FBackground = nullptr;
@@ -29,40 +30,25 @@ public:
     }
     ~TPayloadSink() override { EndOverlap(); }
     void Put(const uint8_t* data, size_t size) override {
-        if (FBackground) {
-            const size_t at = FPayload->Size();
-            if (at + size <= FPayload->Capacity()) {
-                FPayload->Resize(at + size);
-                std::copy(data, data + size, FPayload->Data() + at);
-                FPublished.store(at + size, std::memory_order_release);
-                if (FProgress) Tell();
-                return;
-            }
-            EndOverlap();
+        const uint64_t take = std::min<uint64_t>(size, FLimit - std::min(FLimit, FFed));
+        if (take) {
+            if (FBackground)
+                Publish(data, static_cast<size_t>(take));
+            else
+                DigestUpdateLarge(FContext, data, static_cast<size_t>(take));
+            FFed += take;
         }
-        uint64_t take = std::min<uint64_t>(size, FLimit - std::min(FLimit, FDigested));
-        if (take) DigestUpdateLarge(FContext, data, static_cast<size_t>(take));
-        FDigested += take;
+        if (FOut && size) FOut->Put(data, size);
         if (FProgress) Tell();
-        if (!FPayload || size == 0) return;
-        const size_t at = FPayload->Size();
-        // Doubling: a large payload is moved a few times at most, and pages never written to
-        // a capacity not yet used are not memory the process holds.
-        if (at + size > FPayload->Capacity()) FPayload->Reserve(std::max(at + size, FPayload->Capacity() * 2));
-        FPayload->Resize(at + size);
-        std::copy(data, data + size, FPayload->Data() + at);
     }
-    bool Full() const { return !FPayload && FDigested >= FLimit; }
+    bool Full() const { return !FOut && FFed >= FLimit; }
     std::string Text() {
         EndOverlap();
         TMD5Digest d;
         DigestFinal(FContext, d);
         return VariantDigestToText(d);
     }
-    uint64_t Digested() {
-        EndOverlap();
-        return FDigested;
-    }
+    uint64_t Digested() const { return FFed; }
     // Progress counts stored bytes: the stream's place inside the value being read, after those
     // of the values before it.
     void Watch(const TProgress* progress, TStream* stream, uint64_t total) {
@@ -77,24 +63,43 @@ public:
     }
 
 private:
-    // The job's side: digests what is published, up to the limit, until told to end and caught up.
+    void Publish(const uint8_t* data, size_t size) {
+        const size_t ring = FRing.Size();
+        while (size) {
+            const uint64_t written = FWritten.load(std::memory_order_relaxed);
+            const size_t room = ring - static_cast<size_t>(written - FRead.load(std::memory_order_acquire));
+            if (!room) {
+                FBackground->Pause();
+                continue;
+            }
+            const size_t at = static_cast<size_t>(written % ring);
+            const size_t n = std::min({size, room, ring - at});
+            std::memcpy(FRing.Data() + at, data, n);
+            FWritten.store(written + n, std::memory_order_release);
+            data += n;
+            size -= n;
+        }
+    }
+    // The job's side: digests what is published until told to end and caught up.
     static void DigestBehind(void* self) {
         auto& sink = *static_cast<TPayloadSink*>(self);
-        const uint8_t* data = sink.FPayload->Data();
-        uint64_t done = 0;
+        const size_t ring = sink.FRing.Size();
+        uint64_t read = 0;
         for (;;) {
             const bool ending = sink.FEnding.load(std::memory_order_acquire);
-            const uint64_t end = std::min<uint64_t>(sink.FPublished.load(std::memory_order_acquire), sink.FLimit);
-            if (done < end) {
-                DigestUpdateLarge(sink.FContext, data + done, static_cast<size_t>(end - done));
-                done = end;
-            } else if (ending || done >= sink.FLimit) {
+            const uint64_t written = sink.FWritten.load(std::memory_order_acquire);
+            if (read < written) {
+                const size_t at = static_cast<size_t>(read % ring);
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(written - read, ring - at));
+                DigestUpdateLarge(sink.FContext, sink.FRing.Data() + at, n);
+                read += n;
+                sink.FRead.store(read, std::memory_order_release);
+            } else if (ending) {
                 break;
             } else {
                 sink.FBackground->Pause();
             }
         }
-        sink.FDigested = done;
     }
     void EndOverlap() {
         if (!FBackground) return;
@@ -108,15 +113,30 @@ private:
     }
     TMD5Context FContext;
     uint64_t FLimit;
-    uint64_t FDigested = 0;
-    TBuffer* FPayload;
+    uint64_t FFed = 0;
+    TByteSink* FOut;
     TBackgroundJob* FBackground = nullptr;
-    std::atomic<size_t> FPublished{0};
+    TBuffer FRing;
+    std::atomic<uint64_t> FWritten{0}, FRead{0};
     std::atomic<bool> FEnding{false};
     const TProgress* FProgress = nullptr;
     TStream* FStream = nullptr;
     const TItemRecord* FValue = nullptr;
     uint64_t FBefore = 0, FTotal = 0;
+};
+
+// Appends to a buffer, doubling: a large payload is moved a few times at most.
+class TBufferSink : public TByteSink {
+public:
+    explicit TBufferSink(TBuffer* buffer) : FBuffer(buffer) {}
+    void Put(const uint8_t* data, size_t size) override {
+        const size_t at = FBuffer->Size();
+        if (at + size > FBuffer->Capacity()) FBuffer->Reserve(std::max(at + size, FBuffer->Capacity() * 2));
+        FBuffer->Resize(at + size);
+        std::copy(data, data + size, FBuffer->Data() + at);
+    }
+private:
+    TBuffer* FBuffer;
 };
 
 void StreamValue(TStream& stream, const TItemRecord& r, TPayloadSink& sink) {
@@ -156,21 +176,11 @@ TPayloadPlan ReadPayloadItems(TDataBlockReader& reader, TItemTypes& items) {
     return plan;
 }
 
-TPayloadCheck ReadPayloadValues(TDataBlockReader& reader, const TPayloadPlan& plan, TBuffer* payload,
-                                const TProgress* progress, TBackgroundJob* background) {
+TPayloadCheck StreamPayloadValues(TDataBlockReader& reader, const TPayloadPlan& plan, TByteSink* out,
+                                  const TProgress* progress, TBackgroundJob* background) {
     TPayloadCheck check;
     check.Expected = plan.Expected;
-    const uint32_t mxl = plan.Mxl;
-    // The digested length is the payload's size in every block the authoring tool writes: room
-    // for it at once spares the copies of a growing buffer. It is only a hint; a wrong one costs
-    // memory at most, and one that cannot be had is not taken.
-    if (payload && mxl && mxl <= MaxPayloadHint) {
-        try {
-            payload->Reserve(mxl);
-        } catch (const EOutOfMemory&) {
-        }
-    }
-    TPayloadSink sink(mxl, payload, background);
+    TPayloadSink sink(plan.Mxl, out, background);
     if (progress) {
         uint64_t total = 0;
         for (const TItemRecord& r : plan.Scr) total += r.StoredLength;
@@ -190,5 +200,6 @@ TPayloadCheck ReadPayloadValues(TDataBlockReader& reader, const TPayloadPlan& pl
 TPayloadCheck ReadPayload(TDataBlockReader& reader, TItemTypes& items, TBuffer* payload, const TProgress* progress,
                           TBackgroundJob* background) {
     const TPayloadPlan plan = ReadPayloadItems(reader, items);
-    return ReadPayloadValues(reader, plan, payload, progress, background);
+    TBufferSink keep(payload);
+    return StreamPayloadValues(reader, plan, payload ? &keep : nullptr, progress, background);
 }

@@ -30,27 +30,25 @@ void LoadUninstaller(TFileEmbedder& embedder, const char* formResource) {
 int InstallSilently(TInstallerData& data, const TInstallerSwitches& switches, bool showProgress, const TSilentRun& run,
                     TTextLog& log) {
     const TInstallerSettings& settings = data.Settings();
-    data.Wait();
     const bool validName = settings.ScrNameValid;
     log.Line(std::string("check: the screensaver's name is a plain file name: ") + (validName ? "yes" : "no"));
-    log.Line(std::string("check: the screensaver's data is intact: ") + (data.Check.Ok() ? "yes" : "no") + " (" +
-             std::to_string(data.Check.Length) + " bytes digested)");
-    // Damaged data or a name that would write outside the directory installs nothing: a silent
-    // run must not put a corrupt screensaver in place unseen.
-    if (!validName || !data.Check.Ok()) return ecCheckFailed;
+    // A name that would write outside the directory installs nothing; damaged data is found as
+    // the screensaver is written, in one pass, and installs nothing either: a silent run must not
+    // put a corrupt screensaver in place unseen.
+    if (!validName) return ecCheckFailed;
     // The command line's directory wins (the block's is then not made); a relative one, or one
     // that cannot be made, is refused.
     bool fixed = false;
-    std::string directory;
-    if (switches.HasDirectory ? !DirectoryFromSwitch(switches.Directory, directory)
-                              : (directory = InstallationDirectory(settings, fixed)).empty()) {
+    std::string directory, made;
+    if (switches.HasDirectory ? !DirectoryFromSwitch(switches.Directory, directory, made)
+                              : (directory = InstallationDirectory(settings, fixed, made)).empty()) {
         log.Line("failed: the directory \"" + switches.Directory + "\" is relative or cannot be made");
         return ecInstallFailed;
     }
     TFileEmbedder uninstaller(nullptr);
     LoadUninstaller(uninstaller, run.FormResource);
-    const TInstallJob job{settings,  data.Payload, uninstaller.EmbeddedData(), settings.ScrName + run.DisplayNameSuffix,
-                          directory, true,         IsRunAsAdmin() ? ParamStr(2) : std::string(), &log};
+    const TInstallJob job{settings,  data, uninstaller.EmbeddedData(), settings.ScrName + run.DisplayNameSuffix,
+                          directory, made, true, IsRunAsAdmin() ? ParamStr(2) : std::string(), &log};
     const TInstallResult result =
         showProgress ? InstallShowingProgress(job, Application, nullptr, run.Installing) : Install(job, [] {});
     switch (result.Outcome) {
@@ -59,6 +57,7 @@ int InstallSilently(TInstallerData& data, const TInstallerSwitches& switches, bo
         if (showProgress) ErrorBox(run.WriteFailure);
         break;
     case TInstallOutcome::DirectoryMissing: break;
+    case TInstallOutcome::DataDamaged: return ecCheckFailed;
     }
     return ecInstallFailed;
 }

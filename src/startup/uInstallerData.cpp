@@ -40,6 +40,15 @@ void TInstallerData::Wait() {
     FWorker.Join();
 }
 
+TPayloadCheck TInstallerData::StreamPayload(TByteSink& out) {
+    Settings();
+    if (FThreaded && !FPayloadAsked) FPayloadWanted.Set();  // the worker ends without the check
+    FWorker.Join();
+    if (!FReader) throw EReadError("The installer carries no readable data block");
+    TThread digest;
+    return StreamPayloadValues(*FReader, FPlan, &out, nullptr, &digest);
+}
+
 void TInstallerData::ReadItems() {
     TItemTypes items;
     try {
@@ -58,15 +67,14 @@ void TInstallerData::ReadValues() {
     try {
         // The digest follows the inflate on a third thread, so that the page shows sooner.
         TThread digest;
-        Check = ReadPayloadValues(*FReader, FPlan, &Payload, nullptr, &digest);
+        Check = StreamPayloadValues(*FReader, FPlan, nullptr, nullptr, &digest);
     } catch (...) {
         Fail();
     }
-    FReader.reset();
 }
 
 void TInstallerData::Fail() {
-    Payload.Clear();
+    FReader.reset();
     Check = TPayloadCheck();
     Check.Computed = VariantDigestOf("", 0);
 }

@@ -1,7 +1,8 @@
 // The program's own data block, read and checked on a worker thread while the GUI thread decides
 // how to start and builds the wizard's window. The worker only reads the file and computes; it
-// touches no window. It reads the items first; the payload only once it is asked for, so that a
-// run that ends at its start-up decision does not read it.
+// touches no window. It reads the items first; the payload's check only once it is asked for, so
+// that a run that ends at its start-up decision (or installs silently, checking as it writes)
+// does not read it. The screensaver is never held whole: the installation streams it again.
 #pragma once
 #include "container/uInstallerSettings.h"
 #include "container/uPayload.h"
@@ -19,14 +20,15 @@ public:
 
     // Waits until the items are read. An unreadable or absent block gives the defaults.
     const TInstallerSettings& Settings();
-    // Lets the worker go on with the payload.
+    // Lets the worker go on with the payload's check.
     void ReadPayload();
-    // Waits for the payload (asking for it first); afterwards the fields below hold what was read.
-    // An unreadable or absent block, or damaged screensaver values, give no payload and a check
-    // that fails.
+    // Waits for the check (asking for it first). An unreadable or absent block, or damaged
+    // screensaver values, give a check that fails.
     void Wait();
-    TBuffer Payload;  // the screensaver: every one of its values in stored order
     TPayloadCheck Check;
+    // The screensaver, every one of its values in stored order, into `out`, digested again on a
+    // second thread: the check of what was streamed. Raises for a missing block or a damaged value.
+    TPayloadCheck StreamPayload(TByteSink& out);
 
 private:
     void ReadItems();

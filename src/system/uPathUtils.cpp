@@ -206,3 +206,38 @@ bool ForceDirectories(const std::string& path) {
     if (!parent.empty() && parent.back() != ':' && !ForceDirectories(parent)) return false;
     return CreateDirectoryW(WideText(dir).c_str(), nullptr) || DirectoryExists(dir);
 }
+
+namespace {
+std::string WithoutTrailingDelimiter(std::string dir) {
+    while (dir.size() > 3 && EndsWithPathDelimiter(dir)) dir.pop_back();
+    return dir;
+}
+}  // namespace
+
+bool ForceDirectories(const std::string& path, std::string& made) {
+    made.clear();
+    for (std::string dir = WithoutTrailingDelimiter(path); dir.size() > 3 && !DirectoryExists(dir);) {
+        made = dir;
+        const size_t cut = dir.find_last_of("\\/");
+        if (cut == std::string::npos) break;
+        dir.resize(cut);
+    }
+    const bool ok = ForceDirectories(path);
+    if (!ok) {
+        RemoveMadeDirectories(path, made);
+        made.clear();
+    }
+    return ok;
+}
+
+void RemoveMadeDirectories(const std::string& path, const std::string& made) {
+    const std::string outermost = WithoutTrailingDelimiter(made);
+    const std::wstring inner = WideText(path), outer = WideText(outermost);
+    if (made.empty() || inner.size() < outer.size() || _wcsnicmp(inner.c_str(), outer.c_str(), outer.size()) != 0) return;
+    for (std::string dir = WithoutTrailingDelimiter(path); dir.size() >= outermost.size();) {
+        if (!RemoveDirectoryW(WideText(dir).c_str())) return;
+        const size_t cut = dir.find_last_of("\\/");
+        if (cut == std::string::npos) return;
+        dir.resize(cut);
+    }
+}

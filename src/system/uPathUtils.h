@@ -73,3 +73,7 @@ std::string IncludeTrailingPathDelimiter(const std::string& path);
 bool DirectoryExists(const std::string& path);
 // Creates the directory and every missing parent; true when it exists afterwards.
 bool ForceDirectories(const std::string& path);
+// The same; `made` receives the outermost folder it made (empty when it made none).
+bool ForceDirectories(const std::string& path, std::string& made);
+// Removes `path` and its parents up to `made` (as ForceDirectories gave it), each only when empty.
+void RemoveMadeDirectories(const std::string& path, const std::string& made);

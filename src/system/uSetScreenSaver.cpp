@@ -63,6 +63,27 @@ bool SetScreenSaver(const std::string& path, const std::string& accountName, DWO
     return GetScreenSaver(accountName, platformId) == shortPath;
 }
 
+TSavedScreenSaver SaveScreenSaver(const std::string& accountName) {
+    TSavedScreenSaver saved;
+    if (WindowsVersion().Platform == VER_PLATFORM_WIN32_NT) {
+        saved.Present = OpenDesktopKey(accountName, KEY_QUERY_VALUE).ReadRaw(ValueName, saved.Type, saved.Bytes);
+    } else {
+        saved.Text = GetScreenSaver(accountName);
+        saved.Present = !saved.Text.empty();
+    }
+    return saved;
+}
+
+bool RestoreScreenSaver(const std::string& accountName, const TSavedScreenSaver& saved) {
+    const DWORD platform = WindowsVersion().Platform;
+    if (!saved.Present) return ClearScreenSaver(accountName, platform);
+    if (platform == VER_PLATFORM_WIN32_NT)
+        return OpenDesktopKey(accountName, KEY_SET_VALUE).WriteRaw(ValueName, saved.Type, saved.Bytes);
+    const std::string ini = SystemIniPath();
+    return !ini.empty() &&
+           WritePrivateProfileStringW(IniSection, IniValueName, WideText(saved.Text).c_str(), WideText(ini).c_str());
+}
+
 bool ClearScreenSaver(const std::string& accountName, DWORD platformId) {
     if (platformId == VER_PLATFORM_WIN32_NT) {
         TRegKey key = OpenDesktopKey(accountName, KEY_SET_VALUE);

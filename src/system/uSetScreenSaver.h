@@ -2,7 +2,9 @@
 #pragma once
 #include "system/uUtils.h"
 #include <windows.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // "Control Panel\Desktop" of the current user (empty account) or of the named account's
 // hive below HKEY_USERS; a closed key when it cannot be opened.
@@ -13,5 +15,14 @@ std::string GetScreenSaver(const std::string& accountName);
 std::string GetScreenSaver(const std::string& accountName, DWORD platformId);
 bool SetScreenSaver(const std::string& path, const std::string& accountName);
 bool SetScreenSaver(const std::string& path, const std::string& accountName, DWORD platformId);
+// The setting as it stands, so that an installation that fails can put it back exactly.
+struct TSavedScreenSaver {
+    bool Present = false;
+    DWORD Type = REG_SZ;
+    std::vector<uint8_t> Bytes;  // the registry value as stored
+    std::string Text;            // the SYSTEM.INI entry
+};
+TSavedScreenSaver SaveScreenSaver(const std::string& accountName);
+bool RestoreScreenSaver(const std::string& accountName, const TSavedScreenSaver& saved);
 // Removes the setting (the registry value, or the SYSTEM.INI entry); true when none is left.
 bool ClearScreenSaver(const std::string& accountName, DWORD platformId);

@@ -65,6 +65,27 @@ bool TRegKey::SetText(const std::string& name, const std::string& text, bool cou
                           count) == ERROR_SUCCESS;
 }
 
+bool TRegKey::ReadRaw(const std::string& name, DWORD& type, std::vector<uint8_t>& bytes) const {
+    bytes.clear();
+    if (!FKey) return false;
+    const std::wstring wide = WideText(name);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(bytes.size());
+        const LONG result = RegQueryValueExW(FKey, wide.c_str(), nullptr, &type, bytes.empty() ? nullptr : bytes.data(), &size);
+        if (result == ERROR_SUCCESS && (size <= bytes.size() || (bytes.empty() && size == 0))) {
+            bytes.resize(size);
+            return true;
+        }
+        if (result != ERROR_SUCCESS && result != ERROR_MORE_DATA) return false;
+        bytes.resize(size);  // the value may have grown meanwhile: ask again
+    }
+}
+
+bool TRegKey::WriteRaw(const std::string& name, DWORD type, const std::vector<uint8_t>& bytes) const {
+    return FKey && RegSetValueExW(FKey, WideText(name).c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
+                       ERROR_SUCCESS;
+}
+
 bool TRegKey::SetDWord(const std::string& name, DWORD value) const {
     return FKey && RegSetValueExW(FKey, WideText(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                                   sizeof value) == ERROR_SUCCESS;

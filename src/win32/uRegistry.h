@@ -1,7 +1,9 @@
 // Registry keys. TRegKey is the one registry wrapper: it owns its key and closes it.
 #pragma once
 #include <windows.h>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // An open registry key, closed when the object goes.
 class TRegKey {
@@ -31,6 +33,10 @@ public:
     bool SetText(const std::string& name, const std::string& text, bool countNul) const;
     bool SetDWord(const std::string& name, DWORD value) const;
     bool DeleteValue(const std::string& name) const;
+
+    // A value exactly as stored, to be put back later; false when there is none.
+    bool ReadRaw(const std::string& name, DWORD& type, std::vector<uint8_t>& bytes) const;
+    bool WriteRaw(const std::string& name, DWORD type, const std::vector<uint8_t>& bytes) const;
 
 private:
     HKEY FKey = nullptr;

@@ -41,14 +41,15 @@ int Run(TInstallerData& data, const TInstallerSwitches& switches, TTextLog& log)
              YesNo(settings.ForceSet) + (settings.Version.empty() ? "" : ", version " + settings.Version));
     const bool running = ScreensaverRunning(settings.Guid);
     log.Line(std::string("check: the screensaver is running: ") + YesNo(running));
-    // The payload is digested on a second core while the window is built.
-    data.ReadPayload();
     // The silent switch opens no window at all, whatever happens: its exit code says it.
     const TSilentRun silent{TfrmMain::StaticClassName(), SDisplayNameSuffix, SInstalling, SWriteFailure};
     if (switches.Silent) return running ? ecRunning : InstallSilently(data, switches, false, silent, log);
     // A silent block installs without the wizard, unless its screensaver runs: that shows the
     // wizard's failure page.
     if (settings.Silent && !running) return InstallSilently(data, switches, true, silent, log);
+    // The payload is checked on a second core while the window is built; a silent run checks it
+    // as it writes it.
+    data.ReadPayload();
     return RunWizard(data, running, switches, log);
 }
 

@@ -250,12 +250,12 @@ void TfrmMain::ChooseDirectory() {
     // choice the user may change.
     if (FSwitches.HasDirectory) {
         std::string given;
-        FDirectoryRefused = !DirectoryFromSwitch(FSwitches.Directory, given);
+        FDirectoryRefused = !DirectoryFromSwitch(FSwitches.Directory, given, FMadeDirectory);
         edtPage3Path->SetText(FDirectoryRefused ? FSwitches.Directory : given);
         return;
     }
     bool fixed = false;
-    edtPage3Path->SetText(InstallationDirectory(FSettings, fixed));
+    edtPage3Path->SetText(InstallationDirectory(FSettings, fixed, FMadeDirectory));
     if (!fixed) return;
     chbxPage3InstallPath->SetVisible(false);
     edtPage3Path->SetVisible(false);

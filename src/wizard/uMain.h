@@ -115,6 +115,7 @@ private:
     const TInstallerSwitches& FSwitches;
     TTextLog& FLog;
     bool FDirectoryRefused = false;  // "/D=" named a relative path or one that cannot be made
+    std::string FMadeDirectory;      // the outermost folder made for the directory at the start
     std::string FTitle;
     std::string FOriginalUser;
     bool FScreenSaverSet = true;

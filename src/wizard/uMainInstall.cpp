@@ -15,8 +15,8 @@ const char* const DisplaySettingsCommand = "rundll32.exe shell32.dll,Control_Run
 }
 
 bool TfrmMain::Install() {
-    TInstallJob job{FSettings, FData.Payload, embedderUninstaller->EmbeddedData(),
-                    FSettings.ScrName + SDisplayNameSuffix, edtPage3Path->GetText(),
+    TInstallJob job{FSettings, FData, embedderUninstaller->EmbeddedData(),
+                    FSettings.ScrName + SDisplayNameSuffix, edtPage3Path->GetText(), FMadeDirectory,
                     chbxPage3SetScreenSaver->Checked(), IsRunAsAdmin() ? FOriginalUser : std::string(), &FLog};
     const TInstallResult result = InstallShowingProgress(job, this, this, SInstalling);
     FReadmePath = result.ReadmePath;
@@ -31,6 +31,10 @@ bool TfrmMain::Install() {
         ShowFailure(text, ecInstallFailed);
         return false;
     }
+    case TInstallOutcome::DataDamaged:
+        // The block changed since the check at the start.
+        ShowFailure(SInvalidData, ecCheckFailed);
+        return false;
     case TInstallOutcome::WriteFailed: break;
     }
     ErrorBox(SWriteFailure);

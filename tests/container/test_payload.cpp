@@ -74,10 +74,10 @@ std::string PayloadBlock(TPayloadFile& f, const std::vector<std::string>& values
 }  // namespace
 
 // The digest on a second thread behind the inflate gives what one thread gives: with the
-// length right, shorter than the data (the data outgrows the room made for it), longer than
-// the data, and when no thread can be had.
+// length right (more than the ring between them holds, so that it wraps and the inflate waits
+// for room), shorter than the data, longer than the data, and when no thread can be had.
 TEST(Payload, DigestBehindTheInflateOnASecondThreadAgreesWithOneThread) {
-    std::string big(3000000, 'x');
+    std::string big(9000000, 'x');
     for (size_t i = 0; i < big.size(); i += 13) big[i] = static_cast<char>(i * 7);
     const std::vector<std::string> values = {big, "middle, stored as it is", big.substr(0, 700000)};
     const size_t total = big.size() + 23 + 700000;

@@ -248,8 +248,13 @@ TEST(InstallerData, SettingsOfTheBlockOrTheDefaults) {
         TInstallerData data(make("title.exe", nullptr, 0));
         EXPECT_EQ(data.Settings().Title.value_or("none"), "t");
         data.Wait();  // no payload: nothing to install, and the check fails
-        EXPECT_TRUE(data.Payload.Empty());
         EXPECT_FALSE(data.Check.Ok());
+        struct TCounter : TByteSink {
+            size_t Bytes = 0;
+            void Put(const uint8_t*, size_t size) override { Bytes += size; }
+        } streamed;
+        EXPECT_FALSE(data.StreamPayload(streamed).Ok());
+        EXPECT_EQ(streamed.Bytes, 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 // The uninstaller's decisions in-process: its command line, who it is, whether an entry names
 // it, and the elevation decision on systems a test cannot be (a declined elevation prompt).
 #include "TestSupport.h"
+#include "base/FileOps.h"
 #include "system/SystemTestSupport.h"
 #include "system/uPathUtils.h"
 #include "uninstaller/uUninstall.h"

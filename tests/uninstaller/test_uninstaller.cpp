@@ -267,13 +267,19 @@ TEST_F(Uninstaller, OthersSettingAndOthersEntryStay) {
     EXPECT_TRUE(FileExists(other));
 }
 
-TEST_F(Uninstaller, MissingReadmeAndEntryAreNoFailure) {
+// What a killed uninstaller or installer left: a missing readme or entry is no failure, and the
+// scratch and backup files of an installation that was killed go with the rest.
+TEST_F(Uninstaller, WhatAKilledRunLeftIsNoFailureAndGoesToo) {
     LayDown();
     DeleteFileA(Txt().c_str());
     DeleteRegTree(HKEY_LOCAL_MACHINE, Key);
     SetFileAttributesA(Scr().c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::vector<std::string> left = {Scr() + ".part", Scr() + ".prev", Txt() + ".prev", Exe() + ".part"};
+    for (const std::string& file : left) WriteFile(file, ToBytes("left by a killed installation"));
+    SetFileAttributesA(left[1].c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(Run("/S"), 0u);
     EXPECT_FALSE(FileExists(Scr()));
+    for (const std::string& file : left) EXPECT_FALSE(FileExists(file)) << file;
     EXPECT_TRUE(OriginalGone());
 }
 

@@ -151,7 +151,6 @@ std::string UninstallerSource() {
     return ReadBytes(source).empty() ? std::string() : source;
 }
 
-namespace {
 // Packs the manifest text into the key's own folder, once per run.
 std::string PackInstaller(const std::string& key, const std::string& manifest) {
     auto known = Shared->Installers.find(key);
@@ -171,6 +170,7 @@ std::string PackInstaller(const std::string& key, const std::string& manifest) {
     return setup;
 }
 
+namespace {
 // The manifest's file names are relative to its folder: they become full paths here.
 std::string WithFullPaths(const std::string& manifest, const std::filesystem::path& folder) {
     static const std::regex fileLine(R"re(^(scr|readme|eula_file|left_image|top_image|uninstaller_icon)\s*=\s*"([^"]*)")re");

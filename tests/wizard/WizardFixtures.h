@@ -30,6 +30,8 @@ struct TInstallerBuild {
     std::string Manifest;  // further manifest lines
 };
 std::string BuildInstaller(const TInstallerBuild& build);
+// The same from a whole manifest, which names every file itself.
+std::string PackInstaller(const std::string& key, const std::string& manifest);
 // The demo's installer, from demo/manifest.toml as it stands, with further lines (which must
 // not repeat its keys).
 std::string BuildDemoInstaller(const std::string& key, const std::string& extraLines = "");
