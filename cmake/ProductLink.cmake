@@ -6,10 +6,12 @@ if(KESTRIN_PRODUCT_LINKER)
          "${CMAKE_CXX_LINK_EXECUTABLE}")
 endif()
 
-# A shipped program is optimised at link time, over all the code it links; its linker map (beside
-# it, TARGET.map) says which library members it took, which the tests check.
+# A shipped program is optimised at link time, over all the code it links, in one partition (split
+# ones each keep a copy of the local functions they share: 2.5 KB of the installer); its linker map
+# (beside it, TARGET.map) says which library members it took, which the tests check.
 function(kestrin_product_link target)
-  target_link_options(${target} PRIVATE -flto=auto "LINKER:-Map=$<TARGET_FILE_DIR:${target}>/${target}.map")
+  target_link_options(${target} PRIVATE -flto=auto -flto-partition=one
+                      "LINKER:-Map=$<TARGET_FILE_DIR:${target}>/${target}.map")
 endfunction()
 
 # The application manifest of a shipped program, for the build's processor (the assemblies it

@@ -82,6 +82,8 @@ void TWriteHelper::SaveToExe(const std::string& fileName, uint8_t trailingDataFl
         const int64_t total = file.Position();
         file.SetPosition(p0);
         WriteInt32(file, static_cast<int32_t>(static_cast<uint32_t>(total)));
+        // On the disk before the caller moves the file into place.
+        file.Flush();
     } catch (...) {
         // Never leave half a block behind: readers would take it for a damaged one.
         file.SetSize(p0);

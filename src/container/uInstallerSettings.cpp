@@ -15,10 +15,6 @@ void TakeFlag(const TItemType& item, bool& flag) {
     if (item.Data.Size() >= 1) flag = item.Data.Data()[0] != 0;
 }
 
-void TakeFile(const TItemType& item, std::string& file) {
-    if (!item.Data.Empty()) file = TextOf(item);
-}
-
 bool IsUsableIcon(const std::string& file) {
     try {
         CheckIconFile(reinterpret_cast<const uint8_t*>(file.data()), file.size());
@@ -47,40 +43,80 @@ unsigned BlockCodePage(const TItemTypes& items, unsigned systemCodePage) {
     return codePage;
 }
 
+namespace {
+
+// The items that are plain texts or flags, by name: one table, not a comparison and an
+// assignment each.
+enum TTextForm { tfBytes, tfDecoded, tfNonEmpty };
+struct TTextItem {
+    const char* Name;
+    std::string TInstallerSettings::*Field;
+    TTextForm Form;
+};
+const TTextItem TextItems[] = {
+    {ItemName::Guid, &TInstallerSettings::Guid, tfBytes},
+    {ItemName::Digest, &TInstallerSettings::Digest, tfBytes},
+    {ItemName::FlashVersion, &TInstallerSettings::FlashVersion, tfBytes},
+    {ItemName::MessageEn, &TInstallerSettings::MessageEn, tfDecoded},
+    {ItemName::LeftImage, &TInstallerSettings::LeftImage, tfNonEmpty},
+    {ItemName::TopImage, &TInstallerSettings::TopImage, tfNonEmpty},
+    {ItemName::InstallPath, &TInstallerSettings::InstallPath, tfDecoded},
+    {ItemName::Eula, &TInstallerSettings::Eula, tfDecoded},
+    {ItemName::Publisher, &TInstallerSettings::Publisher, tfDecoded},
+    {ItemName::Version, &TInstallerSettings::Version, tfDecoded},
+    {ItemName::Url, &TInstallerSettings::Url, tfDecoded},
+};
+struct TFlagItem {
+    const char* Name;
+    bool TInstallerSettings::*Field;
+};
+const TFlagItem FlagItems[] = {
+    {ItemName::Silent, &TInstallerSettings::Silent},
+    {ItemName::TopImageVisible, &TInstallerSettings::TopImageVisible},
+    {ItemName::ForceSet, &TInstallerSettings::ForceSet},
+    {ItemName::VerCheck, &TInstallerSettings::VerCheck},
+};
+
+bool TakeTableItem(const TItemType& item, TInstallerSettings& s) {
+    for (const TTextItem& t : TextItems) {
+        if (item.Name != t.Name) continue;
+        if (t.Form != tfNonEmpty || !item.Data.Empty())
+            s.*t.Field = t.Form == tfDecoded ? DecodeCodePage(TextOf(item), s.CodePage) : TextOf(item);
+        return true;
+    }
+    for (const TFlagItem& f : FlagItems) {
+        if (item.Name != f.Name) continue;
+        TakeFlag(item, s.*f.Field);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TInstallerSettings ReadInstallerSettings(const TItemTypes& items, unsigned systemCodePage) {
     TInstallerSettings s;
     s.CodePage = BlockCodePage(items, systemCodePage);
-    auto text = [&](const TItemType& item) { return DecodeCodePage(TextOf(item), s.CodePage); };
     for (const TItemType& item : items) {
         const std::string& n = item.Name;
-        if (n == ItemName::Guid) s.Guid = TextOf(item);
-        else if (n == ItemName::Digest) s.Digest = TextOf(item);
-        else if (n == ItemName::DigestLength) { if (item.Data.Size() >= 4) s.DigestLength = GetLE32(item.Data.Data()); }
-        else if (n == ItemName::FlashVersion) s.FlashVersion = TextOf(item);
-        else if (n == ItemName::ScrName) {
+        if (TakeTableItem(item, s)) continue;
+        if (n == ItemName::DigestLength) {
+            if (item.Data.Size() >= 4) s.DigestLength = GetLE32(item.Data.Data());
+        } else if (n == ItemName::ScrName) {
             s.ScrNameValid = IsValidScrName(TextOf(item), s.CodePage);
-            s.ScrName = text(item);
-        }
-        else if (n == ItemName::Silent) TakeFlag(item, s.Silent);
-        else if (n == ItemName::Title) s.Title = text(item);
-        else if (n == ItemName::MessageJa) s.MessageJa = DecodeCodePage(TextOf(item), 932);
-        else if (n == ItemName::MessageEn) s.MessageEn = text(item);
-        else if (n == ItemName::LeftImage) TakeFile(item, s.LeftImage);
-        else if (n == ItemName::TopImage) TakeFile(item, s.TopImage);
-        else if (n == ItemName::TopImageVisible) TakeFlag(item, s.TopImageVisible);
-        else if (n == ItemName::UninstallerIcon) {
+            s.ScrName = DecodeCodePage(TextOf(item), s.CodePage);
+        } else if (n == ItemName::Title) {
+            s.Title = DecodeCodePage(TextOf(item), s.CodePage);
+        } else if (n == ItemName::MessageJa) {
+            s.MessageJa = DecodeCodePage(TextOf(item), 932);
+        } else if (n == ItemName::UninstallerIcon) {
             // One the installer cannot use leaves the uninstaller with the icon it carries.
             if (!item.Data.Empty()) s.UninstallerIcon = IsUsableIcon(TextOf(item)) ? TextOf(item) : std::string();
+        } else if (n == ItemName::Readme) {
+            s.Readme += TextOf(item);
+        } else if (n == ItemName::CheckAdmin) {
+            s.CheckAdmin = item.Data.Empty() || item.Data.Data()[0] != 0;
         }
-        else if (n == ItemName::ForceSet) TakeFlag(item, s.ForceSet);
-        else if (n == ItemName::VerCheck) TakeFlag(item, s.VerCheck);
-        else if (n == ItemName::InstallPath) s.InstallPath = text(item);
-        else if (n == ItemName::Eula) s.Eula = text(item);
-        else if (n == ItemName::Readme) s.Readme += TextOf(item);
-        else if (n == ItemName::CheckAdmin) { s.CheckAdmin = item.Data.Empty() || item.Data.Data()[0] != 0; }
-        else if (n == ItemName::Publisher) s.Publisher = text(item);
-        else if (n == ItemName::Version) s.Version = text(item);
-        else if (n == ItemName::Url) s.Url = text(item);
     }
     return s;
 }

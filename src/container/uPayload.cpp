@@ -11,8 +11,15 @@
 namespace {
 
 // Room between the inflate and a digest that runs behind it: enough that neither side waits
-// on the other's scheduling, little enough that the footprint stays flat.
+// on the other's scheduling, little enough that the footprint stays flat. A power of two, so
+// that the counters may wrap.
 const size_t RingSize = 8u << 20;
+
+size_t RingFor(uint64_t limit) {
+    size_t size = 1u << 16;
+    while (size < RingSize && size < limit) size <<= 1;
+    return size;
+}
 
 // Feeds the first `Limit` bytes to the variant digest and passes every byte on to `out`. With a
 // background job the digested bytes go through a ring that the job empties: bytes below
@@ -22,7 +29,7 @@ public:
     TPayloadSink(uint64_t limit, TByteSink* out, TBackgroundJob* background) : FLimit(limit), FOut(out) {
         VariantDigestInit(FContext);
         if (background && limit > 0) {
-            FRing.Resize(std::min<uint64_t>(RingSize, limit));
+            FRing.Resize(RingFor(limit));
             // Set before the start: the job may ask for it (to pause) before Start returns.
             FBackground = background;
             if (!background->Start(DigestBehind, this)) FBackground = nullptr;
@@ -66,13 +73,13 @@ private:
     void Publish(const uint8_t* data, size_t size) {
         const size_t ring = FRing.Size();
         while (size) {
-            const uint64_t written = FWritten.load(std::memory_order_relaxed);
-            const size_t room = ring - static_cast<size_t>(written - FRead.load(std::memory_order_acquire));
+            const size_t written = FWritten.load(std::memory_order_relaxed);
+            const size_t room = ring - (written - FRead.load(std::memory_order_acquire));
             if (!room) {
                 FBackground->Pause();
                 continue;
             }
-            const size_t at = static_cast<size_t>(written % ring);
+            const size_t at = written & (ring - 1);
             const size_t n = std::min({size, room, ring - at});
             std::memcpy(FRing.Data() + at, data, n);
             FWritten.store(written + n, std::memory_order_release);
@@ -84,13 +91,13 @@ private:
     static void DigestBehind(void* self) {
         auto& sink = *static_cast<TPayloadSink*>(self);
         const size_t ring = sink.FRing.Size();
-        uint64_t read = 0;
+        size_t read = 0;
         for (;;) {
             const bool ending = sink.FEnding.load(std::memory_order_acquire);
-            const uint64_t written = sink.FWritten.load(std::memory_order_acquire);
-            if (read < written) {
-                const size_t at = static_cast<size_t>(read % ring);
-                const size_t n = static_cast<size_t>(std::min<uint64_t>(written - read, ring - at));
+            const size_t written = sink.FWritten.load(std::memory_order_acquire);
+            if (read != written) {
+                const size_t at = read & (ring - 1);
+                const size_t n = std::min(written - read, ring - at);
                 DigestUpdateLarge(sink.FContext, sink.FRing.Data() + at, n);
                 read += n;
                 sink.FRead.store(read, std::memory_order_release);
@@ -117,7 +124,7 @@ private:
     TByteSink* FOut;
     TBackgroundJob* FBackground = nullptr;
     TBuffer FRing;
-    std::atomic<uint64_t> FWritten{0}, FRead{0};
+    std::atomic<size_t> FWritten{0}, FRead{0};  // bytes published and digested, modulo 2^bits
     std::atomic<bool> FEnding{false};
     const TProgress* FProgress = nullptr;
     TStream* FStream = nullptr;

@@ -31,19 +31,10 @@ void LogWritten(const TInstallJob& job, const std::string& fileName) {
     if (job.Log) Log(job, "file written: " + fileName + " (" + std::to_string(FileSize(fileName)) + " bytes)");
 }
 
-// Tells a failure of the disk from one of the block it reads.
 class TFileSink : public TByteSink {
 public:
     explicit TFileSink(TStream& file) : FFile(file) {}
-    void Put(const uint8_t* data, size_t size) override {
-        try {
-            FFile.WriteBuffer(data, size);
-        } catch (...) {
-            Failed = true;
-            throw;
-        }
-    }
-    bool Failed = false;
+    void Put(const uint8_t* data, size_t size) override { FFile.WriteBuffer(data, size); }
 private:
     TStream& FFile;
 };
@@ -56,13 +47,14 @@ bool PrepareScreensaver(const TInstallJob& job, const std::string& target) {
     TPayloadCheck check;
     try {
         check = job.Data.StreamPayload(sink);
+    } catch (const EWriteError&) {
+        throw;  // the disk's fault
     } catch (...) {
-        if (sink.Failed) throw;
-        Log(job, "check: the screensaver's data as written is intact: no (it cannot be read)");
-        return false;
+        check = TPayloadCheck();  // the block's: a check that fails
+        check.Computed = "unreadable";
     }
-    Log(job, std::string("check: the screensaver's data as written is intact: ") + (check.Ok() ? "yes" : "no") + " (" +
-                 std::to_string(check.Length) + " bytes digested)");
+    Log(job, std::string("check: the screensaver's data is intact: ") + (check.Ok() ? "yes" : "no") + " (" +
+                 std::to_string(check.Length) + " bytes digested as written)");
     file.Flush();
     return check.Ok();
 }
@@ -89,99 +81,56 @@ void PrepareUninstaller(const TInstallJob& job, const std::string& target) {
     }
     TWriteHelper helper;
     helper.AddUncompressed(ItemName::Guid, job.Settings.Guid.data(), job.Settings.Guid.size());
-    helper.SaveToExe(fileName, 0);
-    TFileStream(fileName, fmOpenReadWrite | fmShareExclusive).Flush();
+    helper.SaveToExe(fileName, 0);  // flushed there
 }
 
 void MakeCurrent(const TInstallJob& job, TInstallResult& r, TUndoLog& undo) {
-    const TSavedScreenSaver saved = SaveScreenSaver(job.Account);
-    undo.Add("the screensaver setting", [&job, saved] { return RestoreScreenSaver(job.Account, saved); });
+    undo.ScreenSaverChanged(job.Account, SaveScreenSaver(job.Account));
     r.ScreenSaverSet = SetScreenSaver(r.ScrPath, job.Account);
     Log(job, "screensaver setting: " + r.ScrPath + (job.Account.empty() ? "" : " for " + job.Account) +
                  (r.ScreenSaverSet ? " made current" : " could not be made current"));
 }
 
-// Every value the entry may have: what an earlier installation left of them is put back when
-// this one fails.
-const char* const EntryValues[] = {UninstallStringValue, "DisplayName",   "DisplayIcon",    "QuietUninstallString",
-                                   "InstallLocation",    "EstimatedSize", "NoModify",       "NoRepair",
-                                   "Publisher",          "DisplayVersion", "URLInfoAbout",  "InstallDate"};
-
-void SaveEntry(const std::string& key, TUndoLog& undo) {
-    TRegKey existing;
-    if (!existing.Open(HKEY_LOCAL_MACHINE, key, KEY_QUERY_VALUE)) {
-        undo.Add("HKEY_LOCAL_MACHINE\\" + key, [key] { return DeleteRegTree(HKEY_LOCAL_MACHINE, key); });
-        return;
-    }
-    struct TValue {
-        std::string Name;
-        bool Present;
-        DWORD Type = REG_NONE;
-        std::vector<uint8_t> Bytes;
-    };
-    std::vector<TValue> values;
-    for (const char* name : EntryValues) {
-        TValue v{name, false, REG_NONE, {}};
-        v.Present = existing.ReadRaw(name, v.Type, v.Bytes);
-        values.push_back(std::move(v));
-    }
-    undo.Add("HKEY_LOCAL_MACHINE\\" + key, [key, values] {
-        TRegKey k;
-        if (!k.Open(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE | KEY_QUERY_VALUE)) return false;
-        bool ok = true;
-        for (const TValue& v : values) {
-            if (v.Present) {
-                ok = k.WriteRaw(v.Name, v.Type, v.Bytes) && ok;
-            } else if (!k.DeleteValue(v.Name)) {
-                DWORD type;
-                std::vector<uint8_t> bytes;
-                ok = !k.ReadRaw(v.Name, type, bytes) && ok;  // never there is as good as removed
-            }
-        }
-        return ok;
-    });
-}
-
 void RegisterUninstaller(const TInstallJob& job, const TInstallResult& r, TUndoLog& undo) {
     const TInstallerSettings& s = job.Settings;
     const std::string key = UninstallKeyPath(s.ScrName);
-    SaveEntry(key, undo);
-    TRegKey k;
-    if (!k.Create(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE | KEY_QUERY_VALUE))
-        throw EFCreateError("HKEY_LOCAL_MACHINE\\" + key + " cannot be opened");
+    // Every value the entry may have: what an earlier installation left of them is put back when
+    // this one fails.
+    undo.ValuesWritten(HKEY_LOCAL_MACHINE, key,
+                       SaveValues(HKEY_LOCAL_MACHINE, key,
+                                  {UninstallStringValue, "DisplayName", "DisplayIcon", "QuietUninstallString",
+                                   "InstallLocation", "EstimatedSize", "NoModify", "NoRepair", "Publisher",
+                                   "DisplayVersion", "URLInfoAbout", "InstallDate"}));
     const TUninstallTexts t = UninstallTextsFor(r.UninstallerPath, job.DisplayName);
+    TRegKey k;
+    // Without its UninstallString the entry cannot remove what was installed: the installation fails.
+    if (!k.Create(HKEY_LOCAL_MACHINE, key, KEY_SET_VALUE | KEY_QUERY_VALUE) ||
+        !k.SetText(UninstallStringValue, t.UninstallString, false))
+        throw EFCreateError("HKEY_LOCAL_MACHINE\\" + key + " cannot be written");
     auto logged = [&](const std::string& name, const std::string& value, bool ok) {
         Log(job, "registry: HKEY_LOCAL_MACHINE\\" + key + "\\" + name + " = " + value + (ok ? "" : " (not written)"));
     };
-    // Without this value the entry cannot remove what was installed: the installation fails.
-    if (!k.SetText(UninstallStringValue, t.UninstallString, false))
-        throw EFCreateError("HKEY_LOCAL_MACHINE\\" + key + "\\" + UninstallStringValue + " cannot be written");
     logged(UninstallStringValue, t.UninstallString, true);
-    auto counted = [&](const std::string& name, const std::string& value, bool countNul) {
-        logged(name, value, k.SetText(name, value, countNul));
-    };
-    auto number = [&](const std::string& name, DWORD value) { logged(name, std::to_string(value), k.SetDWord(name, value)); };
-    counted("DisplayName", t.DisplayName, false);
-    counted("DisplayIcon", t.DisplayIcon, false);
-    // What the system's list of programs shows and deployment tools use besides.
-    counted("QuietUninstallString", t.QuietUninstallString, true);
-    counted("InstallLocation", t.InstallLocation, true);
-    number("EstimatedSize", KiloBytes(FileSize(r.ScrPath)) + KiloBytes(FileSize(r.UninstallerPath)) +
-                                (r.ReadmeWritten ? KiloBytes(FileSize(r.ReadmePath)) : 0));
-    number("NoModify", 1);
-    number("NoRepair", 1);
-    // What Settings' list of apps and package managers read besides: written only when given
-    // (and none left from an older installation that gave it).
-    for (auto [name, value] : {std::pair{"Publisher", &s.Publisher}, std::pair{"DisplayVersion", &s.Version},
-                               std::pair{"URLInfoAbout", &s.Url}}) {
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    const std::string date = InstallDateText(today.wYear, today.wMonth, today.wDay);
+    // The first two as the list of programs has always read them; then what it shows and
+    // deployment tools use besides; the last four written only when given (and none left from an
+    // older installation that gave them).
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"DisplayName", &t.DisplayName},   {"DisplayIcon", &t.DisplayIcon},       {"QuietUninstallString", &t.QuietUninstallString},
+        {"InstallLocation", &t.InstallLocation}, {"Publisher", &s.Publisher}, {"DisplayVersion", &s.Version},
+        {"URLInfoAbout", &s.Url},          {"InstallDate", &date}};
+    for (const auto& [name, value] : texts) {
         if (value->empty())
             k.DeleteValue(name);
         else
-            counted(name, *value, true);
+            logged(name, *value, k.SetText(name, *value, value != &t.DisplayName && value != &t.DisplayIcon));
     }
-    SYSTEMTIME today;
-    GetLocalTime(&today);
-    counted("InstallDate", InstallDateText(today.wYear, today.wMonth, today.wDay), true);
+    const DWORD size = KiloBytes(FileSize(r.ScrPath)) + KiloBytes(FileSize(r.UninstallerPath)) +
+                       (r.ReadmeWritten ? KiloBytes(FileSize(r.ReadmePath)) : 0);
+    for (const auto& [name, value] : {std::pair{"EstimatedSize", size}, std::pair{"NoModify", DWORD(1)}, std::pair{"NoRepair", DWORD(1)}})
+        logged(name, std::to_string(value), k.SetDWord(name, value));
 }
 
 }  // namespace
@@ -212,7 +161,7 @@ bool DirectoryFromSwitch(const std::string& given, std::string& directory, std::
     return true;
 }
 
-TInstallResult Install(const TInstallJob& job, const std::function<void()>& between) {
+TInstallResult Install(const TInstallJob& job, TFunctionRef<void()> between) {
     TInstallResult r;
     r.Directory = IncludeTrailingPathDelimiter(job.Directory);
     if (!DirectoryExists(r.Directory)) {
@@ -226,46 +175,57 @@ TInstallResult Install(const TInstallJob& job, const std::function<void()>& betw
     r.ReadmePath = r.Directory + ReadmeFileName(name);
     r.UninstallerPath = r.Directory + UninstallerFileName(name);
     const std::string& readme = job.Settings.Readme;
-    std::vector<std::string> files{r.ScrPath, r.UninstallerPath};
-    if (!readme.empty()) files.insert(files.begin() + 1, r.ReadmePath);
+    // The files this run writes, in order; scratch and backup files are looked for beside all three.
+    const std::string* const files[] = {&r.ScrPath, &r.ReadmePath, &r.UninstallerPath};
+    const auto writes = [&](const std::string* file) { return file != &r.ReadmePath || !readme.empty(); };
+    const auto removeSideFiles = [&] {
+        for (const std::string* file : files) RemoveSideFiles(*file);
+    };
     TUndoLog undo;
     std::string current;  // the file or step under way, for the log of a failure
+    bool done = false;
     try {
-        for (const std::string& file : {r.ScrPath, r.ReadmePath, r.UninstallerPath}) RemoveSideFiles(file);
+        removeSideFiles();  // a killed run's
         between();
         // Everything that can fail is prepared before anything is replaced.
         if (!PrepareScreensaver(job, current = r.ScrPath)) {
             r.Outcome = TInstallOutcome::DataDamaged;
-            throw EReadError("the screensaver's data is damaged");
+        } else {
+            between();
+            if (writes(&r.ReadmePath)) PrepareReadme(readme, current = r.ReadmePath);
+            PrepareUninstaller(job, current = r.UninstallerPath);
+            for (const std::string* file : files)
+                if (writes(file)) CheckReplaceable(current = *file);
+            between();
+            // Then each change in one step, remembered so that a later failure can take it back.
+            for (const std::string* file : files) {
+                if (!writes(file)) continue;
+                current = *file;
+                CommitFile(*file, undo);  // the undo log keeps the name: not `current`, which changes
+                LogWritten(job, *file);
+            }
+            r.ReadmeWritten = !readme.empty();
+            if (job.MakeCurrent) MakeCurrent(job, r, undo);
+            current = "the Uninstall entry";
+            RegisterUninstaller(job, r, undo);
+            between();
+            done = true;
         }
-        between();
-        if (!readme.empty()) PrepareReadme(readme, current = r.ReadmePath);
-        PrepareUninstaller(job, current = r.UninstallerPath);
-        for (const std::string& file : files) CheckReplaceable(current = file);
-        between();
-        // Then each change in one step, remembered so that a later failure can take it back.
-        for (const std::string& file : files) {
-            CommitFile(current = file, undo);
-            LogWritten(job, file);
-        }
-        r.ReadmeWritten = !readme.empty();
-        if (job.MakeCurrent) MakeCurrent(job, r, undo);
-        current = "the Uninstall entry";
-        RegisterUninstaller(job, r, undo);
-        between();
     } catch (const std::exception& e) {
         const DWORD error = GetLastError();
         Log(job, "failed: " + current + " could not be written: " + e.what() + "; " + SystemErrorText(error));
-        for (const std::string& left : undo.Replay()) Log(job, "not undone: " + left);
-        for (const std::string& file : files) RemoveSideFiles(file);
+    }
+    if (!done) {
+        const std::string left = undo.Replay();
+        if (!left.empty()) Log(job, "not undone: " + left);
+        removeSideFiles();
         RemoveMadeDirectories(r.Directory, job.MadeDirectory);
         r.ReadmeWritten = false;
         r.ScreenSaverSet = true;
         return r;  // WriteFailed or DataDamaged
     }
     undo.Clear();
-    // The previous versions were kept until now.
-    for (const std::string& file : files) RemoveSideFiles(file);
+    removeSideFiles();  // the previous versions were kept until now
     r.Outcome = TInstallOutcome::Installed;
     return r;
 }

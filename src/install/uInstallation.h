@@ -4,8 +4,8 @@
 // what was there. It opens no window: the wizard and a silent run gather the choices, show what
 // they show meanwhile, and report the outcome.
 #pragma once
+#include "base/FunctionRef.h"
 #include "container/uInstallerSettings.h"
-#include <functional>
 #include <string>
 
 class TFileEmbedderData;
@@ -51,4 +51,4 @@ bool DirectoryFromSwitch(const std::string& given, std::string& directory, std::
 // this returns. Scratch and backup files a killed run left beside the three files are removed
 // first. `between` runs once the directory is found and then between the steps: the wizard shows
 // its notifier and repaints there.
-TInstallResult Install(const TInstallJob& job, const std::function<void()>& between);
+TInstallResult Install(const TInstallJob& job, TFunctionRef<void()> between);

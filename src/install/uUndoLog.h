@@ -1,30 +1,55 @@
-// What an installation has changed so far, and how to take each change back: replayed latest
-// first when a later step fails, so that the system is as it was before the run.
+// What an installation has changed so far, and what was there before: undone latest first when a
+// later step fails, so that the system is as it was before the run.
 #pragma once
-#include <functional>
+#include "system/uSetScreenSaver.h"
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+// Values of a registry key as they were: each named one's bytes or its absence, or no key.
+struct TSavedValues {
+    struct TValue {
+        std::string Name;
+        bool Present = false;
+        DWORD Type = REG_NONE;
+        std::string Bytes;
+    };
+    bool KeyExisted = false;
+    std::vector<TValue> Values;
+};
+TSavedValues SaveValues(HKEY root, const std::string& key, std::initializer_list<const char*> names);
+
+// The changes come in a fixed order (the files, the screensaver setting, the entry's values) and
+// are undone in the reverse one. The file names and the account stay the caller's: they must
+// outlive the log.
 class TUndoLog {
 public:
-    // `what` names the change for the log when it cannot be undone.
-    void Add(std::string what, std::function<bool()> undo);
-    // Undoes every change, latest first; returns those that could not be undone.
-    std::vector<std::string> Replay();
+    // A new file moved onto `target`; the one it replaced, if any, kept as its previous file.
+    void FileCommitted(const std::string& target, bool hadPrevious);
+    void ScreenSaverChanged(const std::string& account, TSavedScreenSaver&& saved);
+    void ValuesWritten(HKEY root, const std::string& key, TSavedValues&& saved);
+    // Undoes every change, latest first; returns what could not be undone ("" when all was).
+    std::string Replay();
     // The installation is complete: nothing is to be undone.
-    void Clear() { FSteps.clear(); }
+    void Clear() { FFileCount = 0, FAccount = nullptr, FKey.clear(); }
 
 private:
-    std::vector<std::pair<std::string, std::function<bool()>>> FSteps;
+    const std::string* FFiles[3];
+    bool FHadPrevious[3];
+    int FFileCount = 0;
+    const std::string* FAccount = nullptr;  // set once the screensaver setting changed
+    TSavedScreenSaver FScreenSaver;
+    std::string FKey;  // set once the values were written
+    HKEY FRoot = nullptr;
+    TSavedValues FValues;
 };
 
-// Removes the new and the previous file beside a target (a read-only one too).
+// Removes the new and the previous file beside a target.
 void RemoveSideFiles(const std::string& target);
-
 // Raises EFCreateError when the target is a folder, or a file that another program holds open so
 // that it cannot be replaced now.
 void CheckReplaceable(const std::string& target);
 // Moves the new file onto the target in one step, the previous file kept aside first (a link to
-// it where the volume has links, else a copy); the undo puts it back, or removes the new file
-// where there was none. Raises EFCreateError when the target cannot be replaced.
+// it where the volume has links, else a copy). Raises EFCreateError when the target cannot be
+// replaced (CheckReplaceable, called before, finds that before anything is changed).
 void CommitFile(const std::string& target, TUndoLog& undo);

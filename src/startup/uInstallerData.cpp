@@ -44,7 +44,10 @@ TPayloadCheck TInstallerData::StreamPayload(TByteSink& out) {
     Settings();
     if (FThreaded && !FPayloadAsked) FPayloadWanted.Set();  // the worker ends without the check
     FWorker.Join();
-    if (!FReader) throw EReadError("The installer carries no readable data block");
+    if (!FReader) {
+        Fail();  // no readable block: a check that fails
+        return Check;
+    }
     TThread digest;
     return StreamPayloadValues(*FReader, FPlan, &out, nullptr, &digest);
 }

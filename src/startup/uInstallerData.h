@@ -27,7 +27,8 @@ public:
     void Wait();
     TPayloadCheck Check;
     // The screensaver, every one of its values in stored order, into `out`, digested again on a
-    // second thread: the check of what was streamed. Raises for a missing block or a damaged value.
+    // second thread: the check of what was streamed (a failing one without a readable block).
+    // Raises for a damaged value and for what `out` raises.
     TPayloadCheck StreamPayload(TByteSink& out);
 
 private:

@@ -231,13 +231,9 @@ bool ForceDirectories(const std::string& path, std::string& made) {
 }
 
 void RemoveMadeDirectories(const std::string& path, const std::string& made) {
-    const std::string outermost = WithoutTrailingDelimiter(made);
-    const std::wstring inner = WideText(path), outer = WideText(outermost);
-    if (made.empty() || inner.size() < outer.size() || _wcsnicmp(inner.c_str(), outer.c_str(), outer.size()) != 0) return;
-    for (std::string dir = WithoutTrailingDelimiter(path); dir.size() >= outermost.size();) {
+    // `made` has no trailing delimiter and comes from the same text as `path`: a path spelt
+    // otherwise keeps its folders. Each folder is cut at its last delimiter, which `made` has.
+    if (made.empty() || path.compare(0, made.size(), made) != 0) return;
+    for (std::string dir = WithoutTrailingDelimiter(path); dir.size() >= made.size(); dir.resize(dir.find_last_of("\\/")))
         if (!RemoveDirectoryW(WideText(dir).c_str())) return;
-        const size_t cut = dir.find_last_of("\\/");
-        if (cut == std::string::npos) return;
-        dir.resize(cut);
-    }
 }

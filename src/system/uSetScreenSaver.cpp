@@ -65,10 +65,11 @@ bool SetScreenSaver(const std::string& path, const std::string& accountName, DWO
 
 TSavedScreenSaver SaveScreenSaver(const std::string& accountName) {
     TSavedScreenSaver saved;
-    if (WindowsVersion().Platform == VER_PLATFORM_WIN32_NT) {
+    const DWORD platform = WindowsVersion().Platform;
+    if (platform == VER_PLATFORM_WIN32_NT) {
         saved.Present = OpenDesktopKey(accountName, KEY_QUERY_VALUE).ReadRaw(ValueName, saved.Type, saved.Bytes);
     } else {
-        saved.Text = GetScreenSaver(accountName);
+        saved.Text = GetScreenSaver(accountName, platform);
         saved.Present = !saved.Text.empty();
     }
     return saved;

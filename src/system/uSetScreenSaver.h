@@ -2,9 +2,7 @@
 #pragma once
 #include "system/uUtils.h"
 #include <windows.h>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 // "Control Panel\Desktop" of the current user (empty account) or of the named account's
 // hive below HKEY_USERS; a closed key when it cannot be opened.
@@ -19,7 +17,7 @@ bool SetScreenSaver(const std::string& path, const std::string& accountName, DWO
 struct TSavedScreenSaver {
     bool Present = false;
     DWORD Type = REG_SZ;
-    std::vector<uint8_t> Bytes;  // the registry value as stored
+    std::string Bytes;  // the registry value as stored
     std::string Text;            // the SYSTEM.INI entry
 };
 TSavedScreenSaver SaveScreenSaver(const std::string& accountName);

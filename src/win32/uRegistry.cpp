@@ -65,13 +65,14 @@ bool TRegKey::SetText(const std::string& name, const std::string& text, bool cou
                           count) == ERROR_SUCCESS;
 }
 
-bool TRegKey::ReadRaw(const std::string& name, DWORD& type, std::vector<uint8_t>& bytes) const {
+bool TRegKey::ReadRaw(const std::string& name, DWORD& type, std::string& bytes) const {
     bytes.clear();
     if (!FKey) return false;
     const std::wstring wide = WideText(name);
     for (;;) {
         DWORD size = static_cast<DWORD>(bytes.size());
-        const LONG result = RegQueryValueExW(FKey, wide.c_str(), nullptr, &type, bytes.empty() ? nullptr : bytes.data(), &size);
+        const LONG result = RegQueryValueExW(FKey, wide.c_str(), nullptr, &type,
+                                             bytes.empty() ? nullptr : reinterpret_cast<BYTE*>(&bytes[0]), &size);
         if (result == ERROR_SUCCESS && (size <= bytes.size() || (bytes.empty() && size == 0))) {
             bytes.resize(size);
             return true;
@@ -81,9 +82,9 @@ bool TRegKey::ReadRaw(const std::string& name, DWORD& type, std::vector<uint8_t>
     }
 }
 
-bool TRegKey::WriteRaw(const std::string& name, DWORD type, const std::vector<uint8_t>& bytes) const {
-    return FKey && RegSetValueExW(FKey, WideText(name).c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-                       ERROR_SUCCESS;
+bool TRegKey::WriteRaw(const std::string& name, DWORD type, const std::string& bytes) const {
+    return FKey && RegSetValueExW(FKey, WideText(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                                  static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
 bool TRegKey::SetDWord(const std::string& name, DWORD value) const {

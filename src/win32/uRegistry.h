@@ -1,9 +1,7 @@
 // Registry keys. TRegKey is the one registry wrapper: it owns its key and closes it.
 #pragma once
 #include <windows.h>
-#include <cstdint>
 #include <string>
-#include <vector>
 
 // An open registry key, closed when the object goes.
 class TRegKey {
@@ -34,9 +32,9 @@ public:
     bool SetDWord(const std::string& name, DWORD value) const;
     bool DeleteValue(const std::string& name) const;
 
-    // A value exactly as stored, to be put back later; false when there is none.
-    bool ReadRaw(const std::string& name, DWORD& type, std::vector<uint8_t>& bytes) const;
-    bool WriteRaw(const std::string& name, DWORD type, const std::vector<uint8_t>& bytes) const;
+    // A value exactly as stored (its bytes in a string), to be put back later; false when there is none.
+    bool ReadRaw(const std::string& name, DWORD& type, std::string& bytes) const;
+    bool WriteRaw(const std::string& name, DWORD type, const std::string& bytes) const;
 
 private:
     HKEY FKey = nullptr;

@@ -12,6 +12,7 @@
 #include <sddl.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -207,8 +208,8 @@ bool LockKey(const std::string& key, bool locked) {
 
 }  // namespace
 
-// A folder in the way of each file in turn; in an upgrade, the older uninstaller held open; and
-// an entry that cannot be written, which stops the installation only once the three files are in
+// A folder in the way of each file in turn; in an upgrade, the older uninstaller held open and
+// the older readme read-only (which the system does not replace); and an entry that cannot be written, which stops the installation only once the three files are in
 // place and the screensaver is made current. Exit 3 each time, and afterwards everything as it
 // was, with no scratch or backup file beside the files.
 TEST(WizardTransaction, EachFaultInAFirstInstallationOrAnUpgradePutsEverythingBack) {
@@ -218,13 +219,13 @@ TEST(WizardTransaction, EachFaultInAFirstInstallationOrAnUpgradePutsEverythingBa
     TempDir temp;
     const std::string dir = WindowsPath(temp.File("target"));
     CreateDirectoryA(dir.c_str(), nullptr);
-    enum TFault { ScrFolder, TxtFolder, UninstFolder, UninstHeld, EntryLocked };
+    enum TFault { ScrFolder, TxtFolder, UninstFolder, UninstHeld, TxtReadOnly, EntryLocked };
     const char* const names[] = {"a folder in the way of the screensaver", "a folder in the way of the readme",
                                  "a folder in the way of the uninstaller", "the older uninstaller held open",
-                                 "an entry that cannot be written"};
+                                 "the older readme read-only", "an entry that cannot be written"};
     for (bool upgrade : {false, true}) {
-        for (TFault fault : {ScrFolder, TxtFolder, UninstFolder, UninstHeld, EntryLocked}) {
-            if (fault == UninstHeld && !upgrade) continue;  // only a file that exists can be held
+        for (TFault fault : {ScrFolder, TxtFolder, UninstFolder, UninstHeld, TxtReadOnly, EntryLocked}) {
+            if ((fault == UninstHeld || fault == TxtReadOnly) && !upgrade) continue;  // only a file that exists
             SCOPED_TRACE(std::string(upgrade ? "upgrade, " : "first installation, ") + names[fault]);
             Empty(dir);
             LockKey(entry.Key(), false);
@@ -232,11 +233,14 @@ TEST(WizardTransaction, EachFaultInAFirstInstallationOrAnUpgradePutsEverythingBa
             SetCurrentScreenSaver("C:\\previous.scr");
             if (upgrade) PlaceOlderInstallation(dir, name, entry);
             const std::string base = dir + "\\" + name;
-            const std::string blocked = fault == ScrFolder ? base + ".scr" : fault == TxtFolder ? base + ".txt" : base + "Uninst.exe";
+            const std::string blocked = fault == ScrFolder                            ? base + ".scr"
+                                        : fault == TxtFolder || fault == TxtReadOnly ? base + ".txt"
+                                                                                     : base + "Uninst.exe";
             if (fault <= UninstFolder) {
                 DeleteFileA(blocked.c_str());
                 ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
             }
+            if (fault == TxtReadOnly) SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_READONLY);
             if (fault == EntryLocked) ASSERT_TRUE(LockKey(entry.Key(), true));
             const TState before = Snapshot(dir, entry);
             HANDLE holder = INVALID_HANDLE_VALUE;
@@ -248,6 +252,7 @@ TEST(WizardTransaction, EachFaultInAFirstInstallationOrAnUpgradePutsEverythingBa
             if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
             const TState after = Snapshot(dir, entry);
             EXPECT_TRUE(after == before) << "before: " << Describe(before) << "\nafter: " << Describe(after);
+            if (fault == TxtReadOnly) EXPECT_NE(GetFileAttributesA(blocked.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         }
     }
     LockKey(entry.Key(), false);
@@ -351,14 +356,16 @@ TEST(WizardLargePayload, KilledAtAnyMomentLeavesOldOrNewFilesAndTheNextRunFinish
     }
 }
 
-// 600 MB: more than the installer could ever hold before (it held the whole screensaver, and
-// refused one above 512 MB as damaged), and far more than it may use now. Installed silently,
-// then through the wizard, intact each time.
+// 600 MB (KESTRIN_LARGE_MB for another size): more than the installer could ever hold before (it
+// held the whole screensaver, and refused one above 512 MB as damaged), and far more than it may
+// use now. Installed silently, then through the wizard, intact each time.
 TEST(WizardLargePayload, ScreensaverLargerThanTheInstallersMemoryInstallsBothWays) {
     const std::string name = "KestrinLarge";
     TempDir temp;
+    const char* mb = std::getenv("KESTRIN_LARGE_MB");
+    const uint64_t size = uint64_t(mb ? std::atoi(mb) : 600) << 20;
     const auto start = std::chrono::steady_clock::now();
-    const std::string scr = LargeScreensaver(temp, 600ull << 20, false);
+    const std::string scr = LargeScreensaver(temp, size, false);
     const std::string setup = LargeInstaller("large", name, scr);
     const auto built = std::chrono::steady_clock::now();
     TUninstallEntry entry(name);
@@ -384,7 +391,7 @@ TEST(WizardLargePayload, ScreensaverLargerThanTheInstallersMemoryInstallsBothWay
     EXPECT_TRUE(SameFiles(wizardDir + "\\" + name + ".scr", scr));
     const auto wizard = std::chrono::steady_clock::now();
     auto seconds = [](auto a, auto b) { return std::chrono::duration<double>(b - a).count(); };
-    std::printf("[large] 600 MB: made and packed in %.1f s, installed silently and compared in %.1f s, "
+    std::printf("[large] %u MB: made and packed in %.1f s, installed silently and compared in %.1f s, "
                 "through the wizard in %.1f s\n",
-                seconds(start, built), seconds(built, silent), seconds(silent, wizard));
+                unsigned(size >> 20), seconds(start, built), seconds(built, silent), seconds(silent, wizard));
 }
