@@ -2,7 +2,8 @@
 # The installer against an NSIS 3 installer of the same three files and Uninstall values, on a
 # 64 MB screensaver (half random, half repetitive): the time from start to the first window, and
 # a silent installation with its peak memory. Medians of three runs under Wine, one program at a
-# time; wall time is only meaningful on an idle machine.
+# time; wall time is only meaningful on an idle machine. Then the installer alone on a 1.5 GB
+# screensaver (BENCH_LARGE_MB; 0 leaves it out): its peak memory must not grow with the screensaver.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -127,5 +128,34 @@ printf 'installer sizes: Installer.exe %d bytes; with the block %d bytes, NSIS %
 printf 'start to first window: %.2f s against %.2f s: ratio %.2f (aim <= 1.0)\n' "$ours_first" "$theirs_first" \
   "$(echo "$ours_first / $theirs_first" | bc -l)"
 printf 'silent installation: %.2f s against %.2f s: ratio %.2f (aim <= 1.0)\n' "$ow" "$tw" "$(echo "$ow / $tw" | bc -l)"
-printf 'silent installation peak memory: %d KB against %d KB; %.2f x the screensaver (aim <= 1.3 x + 30 MB)\n' \
-  "$om" "$tm" "$(echo "($om - 30720) / ($MB * 1024)" | bc -l)"
+printf 'silent installation peak memory: %d KB against %d KB (aim < 48 MB whatever the screensaver)\n' "$om" "$tm"
+
+LARGE_MB=${BENCH_LARGE_MB:-1536}
+[ "$LARGE_MB" -gt 0 ] || exit 0
+# Repetitive but for a counter every 4 KB, so that packing it takes seconds, not minutes.
+if [ ! -f "$B/Large.scr" ] || [ "$(stat -c %s "$B/Large.scr")" -ne $((LARGE_MB * 1048576)) ]; then
+  cp "$STUB" "$B/Large.scr"
+  python3 -c '
+import sys
+path, size = sys.argv[1], int(sys.argv[2])
+with open(path, "ab") as f:
+    block, n = b"Kestrin large screensaver frame 0123456789abcdef" * 85, 0
+    while f.tell() < size:
+        f.write((b"%08d" % n + block)[:min(4096, size - f.tell())])
+        n += 1
+' "$B/Large.scr" $((LARGE_MB * 1048576))
+fi
+cat > "$B/large.toml" <<EOF
+guid = "{B3C1A6E0-0000-4000-8000-BENCHlarge}"
+scr_name = "Large"
+scr = "Large.scr"
+title = "KestrinBenchlarge"
+silent = true
+EOF
+"$PACK" build "$B/large.toml" -o "$B/Kestrin-large.exe" --stub "$STUB" >/dev/null
+rm -f "$unixwin/Large.scr" "$unixwin/LargeUninst.exe"
+read -r lw lm <<<"$(/usr/bin/time -f '%e %M' wine "$B/Kestrin-large.exe" /AsAdmin bench 2>&1 >/dev/null | tail -n 1)"
+cmp -s "$unixwin/Large.scr" "$B/Large.scr" && intact="installed intact" || intact="NOT installed intact"
+printf 'silent installation of a %d MB screensaver: %.2f s, peak memory %d KB (aim < 48 MB); %s\n' \
+  "$LARGE_MB" "$lw" "$lm" "$intact"
+rm -f "$unixwin/Large.scr" "$unixwin/LargeUninst.exe"

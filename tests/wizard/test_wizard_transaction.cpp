@@ -241,7 +241,9 @@ TEST(WizardTransaction, EachFaultInAFirstInstallationOrAnUpgradePutsEverythingBa
                 ASSERT_TRUE(CreateDirectoryA(blocked.c_str(), nullptr));
             }
             if (fault == TxtReadOnly) SetFileAttributesA(blocked.c_str(), FILE_ATTRIBUTE_READONLY);
-            if (fault == EntryLocked) ASSERT_TRUE(LockKey(entry.Key(), true));
+            if (fault == EntryLocked) {
+                ASSERT_TRUE(LockKey(entry.Key(), true));
+            }
             const TState before = Snapshot(dir, entry);
             HANDLE holder = INVALID_HANDLE_VALUE;
             if (fault == UninstHeld) {
@@ -252,7 +254,9 @@ TEST(WizardTransaction, EachFaultInAFirstInstallationOrAnUpgradePutsEverythingBa
             if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
             const TState after = Snapshot(dir, entry);
             EXPECT_TRUE(after == before) << "before: " << Describe(before) << "\nafter: " << Describe(after);
-            if (fault == TxtReadOnly) EXPECT_NE(GetFileAttributesA(blocked.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+            if (fault == TxtReadOnly) {
+                EXPECT_NE(GetFileAttributesA(blocked.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+            }
         }
     }
     LockKey(entry.Key(), false);
