@@ -100,6 +100,17 @@ TEST(WizardTour, EveryPageOfTheDemoInstaller) {
     for (const std::string& file : {installed.Scr(), installed.Txt(), installed.Uninstaller()})
         EXPECT_TRUE(FileExists(file)) << file;
     EXPECT_TRUE(UninstallEntryExists(DemoName));
+    {
+        SCOPED_TRACE("the entry shows the demo's publisher, version and address");
+        TRegKey entry;
+        ASSERT_TRUE(entry.Open(HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + DemoName,
+                               KEY_QUERY_VALUE));
+        for (const auto& [name, value] : {std::pair{"Publisher", "Kestrin Samples"}, std::pair{"DisplayVersion", "1.0.0"},
+                                          std::pair{"URLInfoAbout", "https://example.org/aurora-demo"}}) {
+            std::string text;
+            EXPECT_TRUE(entry.QueryText(name, 256, text) && text == value) << name << ": " << text;
+        }
+    }
     EXPECT_EQ(Upper(CurrentScreenSaver()), Upper(ShortPath(installed.Scr())));
     if (std::getenv("KESTRIN_TOUR_KEEP")) {
         KeepCurrentScreenSaver();
