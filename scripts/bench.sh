@@ -13,7 +13,7 @@ find build/win32 \( -name '*.exe' -o -name '*.scr' \) -not -path '*/tests/*' -no
   -printf '%s\t%P\n' | sort -k2
 UNINST=build/win32/uninstaller/Uninst.exe INSTALLER=build/win32/src/wizard/Installer.exe
 if [ -f "$INSTALLER" ]; then
-  printf 'installer: %d bytes (at most 491520, aim 393216)\n' "$(stat -c %s "$INSTALLER")"
+  printf 'installer: %d bytes (at most 499200, aim 393216)\n' "$(stat -c %s "$INSTALLER")"
 fi
 if [ -f "$UNINST" ]; then
   printf 'uninstaller: %d bytes (at most 163840)\n' "$(stat -c %s "$UNINST")"

@@ -95,14 +95,20 @@ uninstall_and_check() {
   echo "everything is gone: no files, no Uninstall entry, no screensaver setting"
 }
 
-# Every page in one language, through the wizard tests' driver (its checks included).
+# Every page in one language, through the wizard tests' driver (its checks included), and the
+# pages at 100, 150 and 200 % display scaling (pictured at 150 %).
 tour() {  # lang, keep
-  local lang=$1 keep=$2 log=$OUT/tour-$1.log code=0
+  local lang=$1 keep=$2 log=$OUT/tour-$1.log code=0 filter
   log "the wizard's pages in $lang"
-  env LANG="$lang.UTF-8" LC_ALL="$lang.UTF-8" KESTRIN_SOURCE_DIR="$ROOT" KESTRIN_BIN_DIR="$W32" \
-      KESTRIN_SHOTS_DIR="$OUT/pages" KESTRIN_TOUR_INSTALLER="$SIGNED" ${keep:+KESTRIN_TOUR_KEEP=1} \
-      bash scripts/wine-env.sh run "$OUT" "$W32/tests/wizard/test_wizard.exe" --gtest_filter=WizardTour.* \
-      >"$log" 2>&1 || code=$?
+  : >"$log"
+  # The scaled pages first: the tour may keep its installation for what follows.
+  for filter in 'WizardDisplay.*' 'WizardTour.*'; do
+    env LANG="$lang.UTF-8" LC_ALL="$lang.UTF-8" KESTRIN_SOURCE_DIR="$ROOT" KESTRIN_BIN_DIR="$W32" \
+        KESTRIN_SHOTS_DIR="$OUT/pages" KESTRIN_TOUR_INSTALLER="$SIGNED" ${keep:+KESTRIN_TOUR_KEEP=1} \
+        bash scripts/wine-env.sh run "$OUT" "$W32/tests/wizard/test_wizard.exe" --gtest_filter="$filter" \
+        >>"$log" 2>&1 || code=$?
+    [ "$code" -eq 0 ] || break
+  done
   if [ "$code" -ne 0 ]; then
     tail -n 40 "$log" >&2
     echo "demo: the tour in $lang failed (exit code $code); the whole log: $log" >&2

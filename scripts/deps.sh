@@ -41,6 +41,7 @@ needs=(
   "libwine               /usr/lib/x86_64-linux-gnu/wine/x86_64-windows/notepad.exe"
   "nsis                  makensis"
   "fonts-ipafont-gothic  /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
+  "fonts-dejavu-core     /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "locales               /usr/share/i18n/locales/ja_JP"
   "osslsigncode          osslsigncode"
   "openssl               openssl"

@@ -23,7 +23,7 @@ shift 2
 build=$(cd "$build" && pwd)
 state=$build/wine-env
 
-arch=$(sed -n 's/^KESTRIN_WINE_ARCH:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null)
+arch=$(sed -n 's/^KESTRIN_WINE_ARCH:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)  # the demo's folder has no cache
 arch=${arch:-win32}
 export WINEPREFIX=$build/wineprefix WINEARCH=$arch WINEDEBUG=-all
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -53,7 +53,7 @@ start_xvfb() {
   rm -f "$state/display.fd"
   # -displayfd: the server takes the first display number whose socket and lock file are free,
   # atomically, and writes it once it accepts connections. Its output must not hold ctest's pipes.
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp \
       </dev/null >/dev/null 2>"$state/xvfb.log" 3>"$state/display.fd" &
   echo $! > "$state/xvfb.pid"
   local i
@@ -127,6 +127,9 @@ cleanup() {
 
 # The form's font and the Japanese system fonts do not exist under Wine: they are mapped to the
 # IPA Gothic faces of Debian's fonts-ipafont-gothic, so that Japanese pages show as designed.
+# Nor does Tahoma, the face Wine's message boxes and English pages ask for: without it Wine takes
+# the first face it finds, a Japanese one, which draws a backslash as a yen sign. It is mapped to
+# DejaVu Sans (fonts-dejavu-core), a Latin face as Windows has one.
 map_japanese_fonts() {
   local reg=$state/fonts.reg face
   {
@@ -135,6 +138,7 @@ map_japanese_fonts() {
     # IPA face, as their Latin letters are proportional too.
     printf '"%s"="IPAPGothic"\r\n' "MS UI Gothic" "MS PGothic"
     printf '"%s"="IPAGothic"\r\n' "MS Gothic"
+    printf '"%s"="DejaVu Sans"\r\n' "Tahoma"
   } > "$reg"
   if ! fc-list 2>/dev/null | grep -q IPAGothic; then
     echo "wine-env: no IPAGothic font (Debian's fonts-ipafont-gothic); Japanese pages use Wine's fallback" >&2

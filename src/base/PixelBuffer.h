@@ -57,6 +57,15 @@ private:
     std::vector<TRGB> FPixels;
 };
 
+// The picture resampled to width x height with a triangle filter as wide as a source pixel or a
+// destination pixel, whichever is larger: bilinear when it grows, an average of the covered
+// pixels when it shrinks, an exact copy at the same size.
+TPixelBuffer ScalePixels(const TPixelBuffer& source, int width, int height);
+// The same for a picture with a mask (white where the picture is transparent): the transparent
+// pixels take `background` before the filter runs, so that no key colour bleeds into the edges,
+// and the mask stays white where transparent pixels cover at least half of a new pixel.
+void ScaleMaskedPixels(TPixelBuffer& image, TPixelBuffer& mask, int width, int height, TRGB background);
+
 // Largest side and pixel count of a picture the pixel routines accept.
 const int MaxBitmapSide = 32768;
 const uint64_t MaxBitmapPixels = uint64_t(1) << 24;

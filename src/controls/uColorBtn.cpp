@@ -276,6 +276,13 @@ void TBitColorBtn::GetBitmaps(bool pressed, TBitmap& image, TBitmap& mask) {
     const std::string& name = (Enabled() || FDisableID.empty()) ? FImageID : FDisableID;
     FBitmapList->GetBitmap(name, &image);
     FBitmapList->GetMask(name, &mask);
+    // Pictures are drawn for 96 pixels per inch; the button grew with the display scaling.
+    if (image.Empty() || Screen->PixelsPerInch() == 96) return;
+    TPixelBuffer pixels = image.Pixels();
+    TPixelBuffer clear = mask.Empty() ? TPixelBuffer(image.Width(), image.Height(), rgbBlack) : mask.Pixels();
+    ScaleMaskedPixels(pixels, clear, Screen->Scale(image.Width()), Screen->Scale(image.Height()), ColorToRGB(Color()));
+    image.LoadPixels(pixels);
+    if (!mask.Empty()) mask.LoadPixels(clear);
 }
 
 void TBitColorBtn::DrawBitmap(int x, int y, TBitmap& image, TBitmap& mask) {

@@ -11,6 +11,7 @@ TNotifier::TNotifier(TComponent* owner) : TComponent(owner) {
     FForm->SetFormStyle(fsStayOnTop);
     FForm->SetBorderStyle(bsDialog);
     FForm->SetBorderIcons(0);
+    FForm->Font().SetHeight(Screen->Scale(FForm->Font().Height()));
     FLabel = new TLabel(this);
     FLabel->SetParent(FForm);
     FLabel->SetTransparent(true);

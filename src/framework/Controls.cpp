@@ -464,6 +464,18 @@ bool TWinControl::CanFocus() const {
 
 void TWinControl::SetFocus() { ::SetFocus(Handle()); }
 
+void TWinControl::ScaleControls(int m, int d) {
+    // Aligned once all are scaled: the alignment orders its controls by where they are.
+    FAligning = true;
+    for (TControl* c : FControls) {
+        c->SetBounds(MulDiv(c->Left(), m, d), MulDiv(c->Top(), m, d), MulDiv(c->Width(), m, d), MulDiv(c->Height(), m, d));
+        if (!c->ParentFont()) c->Font().SetHeight(MulDiv(c->Font().Height(), m, d));
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->ScaleControls(m, d);
+    }
+    FAligning = false;
+    Realign();
+}
+
 TCanvas& TWinControl::ControlCanvas() {
     if (!FControlCanvas) FControlCanvas = new TCanvas();
     FControlCanvas->Font().Assign(Font());

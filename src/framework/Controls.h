@@ -175,6 +175,8 @@ public:
     bool CanFocus() const;
     int ControlId() const { return FControlId; }
     TCanvas& ControlCanvas();  // a canvas for measuring text with this control's font
+    // Bounds of the children, and their fonts where not the parent's, multiplied by m / d.
+    void ScaleControls(int m, int d);
 
     void SetBounds(int left, int top, int width, int height) override;
     void SetVisible(bool v) override;

@@ -1,5 +1,7 @@
 #include "framework/ExtCtrls.h"
 #include "framework/ComCtrls.h"
+#include "framework/Forms.h"
+#include <algorithm>
 #include <commctrl.h>
 
 namespace {
@@ -87,11 +89,12 @@ void TBevel::Paint(TCanvas& c) {
     TColor c1 = FStyle == bsLowered ? clBtnShadow : clBtnHighlight;
     TColor c2 = FStyle == bsLowered ? clBtnHighlight : clBtnShadow;
     int w = FWidth, h = FHeight;
-    auto line = [&](TColor col, int x1, int y1, int x2, int y2) {
-        c.Pen().SetStyle(psSolid);
-        c.Pen().SetColor(col);
-        c.MoveTo(x1, y1);
-        c.LineTo(x2, y2);
+    // The lines of the line shapes as thick as the scaling in whole pixels, so they stay sharp.
+    const int t = std::max(1, Screen->PixelsPerInch() / 96);
+    auto band = [&](TColor col, int left, int top, int right, int bottom) {
+        c.Brush().SetColor(col);
+        c.Brush().SetStyle(bsSolid);
+        c.FillRect(Rect(left, top, right, bottom));
     };
     switch (FShape) {
     case bsBox: {
@@ -106,10 +109,10 @@ void TBevel::Paint(TCanvas& c) {
         Frame3D(c, r, c2, c2, 1);
         break;
     }
-    case bsTopLine: line(c1, 0, 0, w, 0); line(c2, 0, 1, w, 1); break;
-    case bsBottomLine: line(c1, 0, h - 2, w, h - 2); line(c2, 0, h - 1, w, h - 1); break;
-    case bsLeftLine: line(c1, 0, 0, 0, h); line(c2, 1, 0, 1, h); break;
-    case bsRightLine: line(c1, w - 2, 0, w - 2, h); line(c2, w - 1, 0, w - 1, h); break;
+    case bsTopLine: band(c1, 0, 0, w, t); band(c2, 0, t, w, 2 * t); break;
+    case bsBottomLine: band(c1, 0, h - 2 * t, w, h - t); band(c2, 0, h - t, w, h); break;
+    case bsLeftLine: band(c1, 0, 0, t, h); band(c2, t, 0, 2 * t, h); break;
+    case bsRightLine: band(c1, w - 2 * t, 0, w - t, h); band(c2, w - t, 0, w, h); break;
     case bsSpacer: break;
     }
 }

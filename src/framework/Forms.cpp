@@ -4,6 +4,9 @@
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "win32/uModule.h"
+#include "win32/uSystemLibrary.h"
+#include "base/CodePage.h"
+#include <cstddef>
 #include <algorithm>
 
 namespace {
@@ -57,12 +60,22 @@ void TCustomForm::LoadFormResource() {
     if (!FindModuleResource(ClassName(), data, size))
         throw EResNotFound(std::string("Resource ") + ClassName() + " not found");
     ReadComponentResource(*this, data, size);
+    ScaleToScreen();
     FCreated = true;
     OnCreate(this);
     if (Visible()) { TControl::SetVisible(false); SetVisible(true); }
 }
 
 void TCustomForm::Loaded() { TWinControl::Loaded(); }
+
+void TCustomForm::ScaleToScreen() {
+    const int ppi = Screen->PixelsPerInch();
+    if (ppi == 96) return;
+    const TRect client = ClientRect();
+    ScaleControls(ppi, 96);
+    Font().SetHeight(MulDiv(Font().Height(), ppi, 96));
+    SetClientSize(MulDiv(client.Width(), ppi, 96), MulDiv(client.Height(), ppi, 96));
+}
 
 DWORD TCustomForm::WindowStyle() const {
     DWORD s = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -173,7 +186,9 @@ void TCustomForm::ApplyPosition() {
     }
     default: return;
     }
-    SetBounds(area.Left + (area.Width() - FWidth) / 2, area.Top + (area.Height() - FHeight) / 2, FWidth, FHeight);
+    // A form larger than the screen keeps its title bar and top-left corner on it.
+    SetBounds(std::max(area.Left + (area.Width() - FWidth) / 2, 0), std::max(area.Top + (area.Height() - FHeight) / 2, 0),
+              FWidth, FHeight);
 }
 
 void TCustomForm::SetVisible(bool v) {
@@ -382,6 +397,29 @@ void TApplication::FreeReleased() {
         FReleased.pop_back();
         delete f;
     }
+}
+
+int TScreen::PixelsPerInch() {
+    if (FPixelsPerInch) return FPixelsPerInch;
+    // The newer call (Windows 10) answers for the process's awareness; older systems have one scaling.
+    using TGetDpiForSystem = UINT(WINAPI*)();
+    if (auto get = ProcAddress<TGetDpiForSystem>(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem"))
+        FPixelsPerInch = static_cast<int>(get());
+    if (FPixelsPerInch <= 0) {
+        TScreenDC dc;
+        FPixelsPerInch = GetDeviceCaps(dc.Get(), LOGPIXELSY);
+    }
+    if (FPixelsPerInch <= 0) FPixelsPerInch = 96;
+    return FPixelsPerInch;
+}
+
+void TScreen::UseMessageFace(TFont& font) {
+    // The size of the structure that every system knows (later ones added a field after the font).
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = offsetof(NONCLIENTMETRICSW, lfMessageFont) + sizeof(LOGFONTW);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return;
+    font.SetName(Utf8Text(metrics.lfMessageFont.lfFaceName));
+    font.SetCharset(metrics.lfMessageFont.lfCharSet);
 }
 
 void TScreen::RemoveForm(TCustomForm* f) {

@@ -64,6 +64,8 @@ public:
 
 protected:
     void LoadFormResource();
+    // The form and everything on it, laid out at 96 pixels per inch, at the system's scaling.
+    void ScaleToScreen();
     void CreateParams(TCreateParams& p) override;
     void CreateWnd() override;
     void Loaded() override;
@@ -137,12 +139,19 @@ public:
     KESTRIN_CLASS(TScreen)
     int Width() const { return GetSystemMetrics(SM_CXSCREEN); }
     int Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+    // The system's display scaling as pixels per inch (96 is 100 %), read once.
+    int PixelsPerInch();
+    // A length laid out at 96 pixels per inch, at the system's scaling.
+    int Scale(int designed) { return MulDiv(designed, PixelsPerInch(), 96); }
+    // Gives the font the face and character set of the system's message boxes.
+    void UseMessageFace(TFont& font);
     int FormCount() const { return static_cast<int>(FForms.size()); }
     TCustomForm* Forms(int i) const { return FForms.at(static_cast<size_t>(i)); }
     void AddForm(TCustomForm* f) { FForms.push_back(f); }
     void RemoveForm(TCustomForm* f);
 private:
     std::vector<TCustomForm*> FForms;
+    int FPixelsPerInch = 0;
 };
 
 extern TApplication* Application;

@@ -205,12 +205,15 @@ void TCanvas::Draw(int x, int y, TBitmap& bitmap) {
 }
 
 void TCanvas::StretchDraw(const TRect& dest, TBitmap& bitmap) {
-    if (bitmap.Empty()) return;
-    HDC dc = Handle();
-    int old = SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), bitmap.Canvas().Handle(), 0, 0, bitmap.Width(),
-               bitmap.Height(), FCopyMode);
-    SetStretchBltMode(dc, old);
+    if (bitmap.Empty() || dest.Width() <= 0 || dest.Height() <= 0) return;
+    if (dest.Width() == bitmap.Width() && dest.Height() == bitmap.Height()) {
+        Draw(dest.Left, dest.Top, bitmap);
+        return;
+    }
+    // Our own filter: the system's smooth stretch mode is missing or coarse on some systems.
+    TBitmap scaled;
+    scaled.LoadPixels(ScalePixels(bitmap.Pixels(), dest.Width(), dest.Height()));
+    Draw(dest.Left, dest.Top, scaled);
 }
 
 TColor TCanvas::Pixel(int x, int y) { return static_cast<TColor>(GetPixel(Handle(), x, y)); }
@@ -464,6 +467,22 @@ void TBitmap::LoadPixels(const TPixelBuffer& pixels) {
             row[3 * x + 2] = static_cast<uint8_t>(c);
         }
     }
+}
+
+TPixelBuffer TBitmap::Pixels() {
+    TPixelBuffer pixels(FWidth, FHeight);
+    if (Empty()) return pixels;
+    TBitmap copy(FWidth, FHeight, pf24bit);
+    BitBlt(copy.MemoryDC(), 0, 0, FWidth, FHeight, MemoryDC(), 0, 0, SRCCOPY);
+    GdiFlush();
+    const size_t stride = Stride(FWidth, 24);
+    const uint8_t* bits = static_cast<const uint8_t*>(copy.FBits);
+    for (int y = 0; y < FHeight; ++y) {
+        const uint8_t* row = bits + stride * static_cast<size_t>(FHeight - 1 - y);  // bottom-up
+        for (int x = 0; x < FWidth; ++x)
+            pixels.SetPixel(x, y, TRGB(row[3 * x + 2]) | TRGB(row[3 * x + 1]) << 8 | TRGB(row[3 * x]) << 16);
+    }
+    return pixels;
 }
 
 void TBitmap::SaveToStream(TStream& stream) {

@@ -146,6 +146,7 @@ public:
     void DrawFocusRect(const TRect& r);
     void CopyRect(const TRect& dest, TCanvas& source, const TRect& src);
     void Draw(int x, int y, TBitmap& bitmap);
+    // Resampled smoothly (see ScalePixels) where the sizes differ.
     void StretchDraw(const TRect& dest, TBitmap& bitmap);
     TColor Pixel(int x, int y);
     void SetPixel(int x, int y, TColor c);
@@ -197,6 +198,7 @@ public:
     void LoadFromStream(TStream& stream);
     // The picture as a 24-bit bitmap.
     void LoadPixels(const TPixelBuffer& pixels);
+    TPixelBuffer Pixels();
     void SaveToStream(TStream& stream);
     void LoadFromFile(const std::string& fileName);
     void SaveToFile(const std::string& fileName);

@@ -130,7 +130,8 @@ void TButton::Properties(TPropFiler& f) {
 
 void TCheckedButton::CreateWnd() {
     TButtonControl::CreateWnd();
-    if (HandleAllocated()) SendMessageW(Handle(), BM_SETCHECK, FChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    // A new window is unchecked; the check would also take a radio button's tab stop away.
+    if (HandleAllocated() && FChecked) SendMessageW(Handle(), BM_SETCHECK, BST_CHECKED, 0);
 }
 
 bool TCheckedButton::StoreChecked(bool v) {
@@ -178,14 +179,29 @@ TRadioButton::TRadioButton(TComponent* owner) : TCheckedButton(owner) {
 void TRadioButton::CreateParams(TCreateParams& p) {
     TButtonControl::CreateParams(p);
     p.Style |= BS_RADIOBUTTON;
-    if (FChecked) p.Style |= WS_TABSTOP;
+    if (TakesTab()) p.Style |= WS_TABSTOP;
+}
+
+// Tab reaches a group of radio buttons at its checked one, or at its first while none is checked.
+bool TRadioButton::TakesTab() const {
+    if (FChecked || !Parent()) return FChecked;
+    const TRadioButton* first = nullptr;
+    for (int i = 0; i < Parent()->ControlCount(); ++i)
+        if (auto* r = dynamic_cast<const TRadioButton*>(Parent()->Controls(i))) {
+            if (r->FChecked) return false;
+            if (!first) first = r;
+        }
+    return first == this;
 }
 
 void TRadioButton::SetChecked(bool v) {
     if (!StoreChecked(v) || !v) return;
     if (Parent())
         for (int i = 0; i < Parent()->ControlCount(); ++i)
-            if (auto* r = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); r && r != this) r->SetChecked(false);
+            if (auto* r = dynamic_cast<TRadioButton*>(Parent()->Controls(i))) {
+                if (r != this) r->SetChecked(false);
+                r->SetTabStop(r->TakesTab());
+            }
     if (!IsLoading()) Click();
 }
 
@@ -253,6 +269,9 @@ void TCustomEdit::WndProc(TMessage& m) {
     }
     if (m.Msg == CN_CTLCOLORSTATIC && ReadOnly()) m.Msg = CN_CTLCOLOREDIT;  // a read-only edit keeps its own colour
     TWinControl::WndProc(m);
+    // A text only to be read leaves Tab, Enter and Escape to the form, and is not selected
+    // whole (and scrolled to its end) when the keyboard reaches it.
+    if (m.Msg == WM_GETDLGCODE && ReadOnly()) m.Result &= ~(DLGC_WANTALLKEYS | DLGC_HASSETSEL);
 }
 
 void TCustomEdit::Properties(TPropFiler& f) {

@@ -102,6 +102,8 @@ public:
 protected:
     void CreateParams(TCreateParams& p) override;
     bool ClickedState() const override { return true; }
+private:
+    bool TakesTab() const;
 };
 
 class TCustomEdit : public TWinControl {

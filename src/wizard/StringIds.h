@@ -4,33 +4,27 @@
 
 // English captions; a literal backslash-n becomes CR LF when loaded.
 #define SID_CAPTION 0
-#define SID_FONT_NAME 1
 #define SID_CANCEL 2
 #define SID_NEXT_CAPTION 3
 #define SID_BACK 4
 #define SID_LICENCE_TITLE 5
-#define SID_LICENCE_TITLE_FONT 6
 #define SID_LICENCE_EXPLAIN 7
 #define SID_AGREE 8
 #define SID_DISAGREE 9
 #define SID_WELCOME_EXPLAIN 10  // never loaded: the welcome text comes from the pattern
 #define SID_WELCOME_HINT 11
 #define SID_WELCOME_TITLE 12
-#define SID_WELCOME_TITLE_FONT 13
 #define SID_OPTIONS_TITLE 16
-#define SID_OPTIONS_TITLE_FONT 17
 #define SID_OPTIONS_EXPLAIN 18
 #define SID_SET_CURRENT 19
 #define SID_BROWSE 20
 #define SID_CHANGE_PATH 21
 #define SID_PATH_CAUTION 22
 #define SID_FINISH_TITLE 23
-#define SID_FINISH_TITLE_FONT 24
 #define SID_OPEN_SETTINGS 25
 #define SID_SHOW_README 26
 #define SID_FINISH_EXPLAIN 27
 #define SID_FAILURE_TITLE 28
-#define SID_FAILURE_TITLE_FONT 29
 #define SID_FAILURE_HINT 30
 #define SID_GET_PLAYER 31
 #define SID_GET_PLAYER_IMAGE 32

@@ -133,32 +133,30 @@ void TfrmMain::BindComponents() {
 void TfrmMain::LoadEnglishTexts() {
     if (IsJapanese()) return;
     SetCaption(LoadLangString(SID_CAPTION));
-    Font().SetName(LoadLangString(SID_FONT_NAME));
+    // The system's own face: the form's Japanese face draws a backslash as a yen sign.
+    for (TFont* font : {&Font(), &dmemoPage1Title->Font(), &lblPage2Title->Font(), &lblPage3Title->Font(),
+                        &lblPage4Title->Font(), &lblPage5Title->Font()})
+        Screen->UseMessageFace(*font);
     btnCancel->SetCaption(LoadLangString(SID_CANCEL));
     btnNext->SetCaption(LoadLangString(SID_NEXT_CAPTION));
     btnPrev->SetCaption(LoadLangString(SID_BACK));
     lblPage2Title->SetCaption(LoadLangString(SID_LICENCE_TITLE));
-    lblPage2Title->Font().SetName(LoadLangString(SID_LICENCE_TITLE_FONT));
     dmemoPage2Explain->Lines().SetText(LoadLangString(SID_LICENCE_EXPLAIN));
     rdoPage2Agree->SetCaption(LoadLangString(SID_AGREE));
     rdoPage2Disagree->SetCaption(LoadLangString(SID_DISAGREE));
     dmemoPage1NextMsg->Lines().SetText(LoadLangString(SID_WELCOME_HINT));
     dmemoPage1Title->Lines().SetText(LoadLangString(SID_WELCOME_TITLE));
-    dmemoPage1Title->Font().SetName(LoadLangString(SID_WELCOME_TITLE_FONT));
     lblPage3Title->SetCaption(LoadLangString(SID_OPTIONS_TITLE));
-    lblPage3Title->Font().SetName(LoadLangString(SID_OPTIONS_TITLE_FONT));
     dmemoPage3Explain->Lines().SetText(LoadLangString(SID_OPTIONS_EXPLAIN));
     chbxPage3SetScreenSaver->SetCaption(LoadLangString(SID_SET_CURRENT));
     btnPage3RefPath->SetCaption(LoadLangString(SID_BROWSE));
     chbxPage3InstallPath->SetCaption(LoadLangString(SID_CHANGE_PATH));
     dmemoPage3PathCaution->Lines().SetText(LoadLangString(SID_PATH_CAUTION));
     lblPage4Title->SetCaption(LoadLangString(SID_FINISH_TITLE));
-    lblPage4Title->Font().SetName(LoadLangString(SID_FINISH_TITLE_FONT));
     chbxPage4OpenDialog->SetCaption(LoadLangString(SID_OPEN_SETTINGS));
     chbxPage4ShowReadMe->SetCaption(LoadLangString(SID_SHOW_README));
     dmemoPage4Explain->Lines().SetText(LoadLangString(SID_FINISH_EXPLAIN));
     lblPage5Title->SetCaption(LoadLangString(SID_FAILURE_TITLE));
-    lblPage5Title->Font().SetName(LoadLangString(SID_FAILURE_TITLE_FONT));
     dmemoPage5EndMessage->Lines().SetText(LoadLangString(SID_FAILURE_HINT));
     btnPage5GetFlashPlayer->SetCaption(LoadLangString(SID_GET_PLAYER));
     btnPage5GetFlashPlayer->SetImageID(LoadLangString(SID_GET_PLAYER_IMAGE));
@@ -169,14 +167,19 @@ void TfrmMain::FormCreate(TObject*) {
     BindComponents();
     LoadEnglishTexts();
     FOriginalUser = ParamStr(2);
+    OnShow = [this](TObject*) { FocusPage(); };
     SetClientSize(pnlBase->Width(), pnlBase->Height());
     for (TPage page : {TPage{pnlPage1, nullptr}, TPage{pnlPage2, pnlPage2Top}, TPage{pnlPage3, pnlPage3Top},
                        TPage{pnlPage4, nullptr}}) {
         FPages.push_back(page);
         page.Panel->SetVisible(false);
     }
-    bmplstImages->GetBitmap("Left", &imgLeft->Picture());
-    bmplstImages->GetBitmap("Icon", &imgIcon->Picture());
+    for (auto [image, name] : {std::pair{imgLeft, "Left"}, std::pair{imgIcon, "Icon"}}) {
+        TBitmap picture;
+        bmplstImages->GetBitmap(name, &picture);
+        FitPicture(*image, picture);
+    }
+    FitTitles();
     FTitle = Caption();
     // The windows are made while the worker still reads the payload (the welcome page's too,
     // hidden: it is the page most runs show first).
@@ -237,12 +240,27 @@ void TfrmMain::LoadPicture(TImage& image, const std::string& file) {
     } catch (const EInvalidGraphic&) {
         return;  // a picture that cannot be drawn leaves ours
     }
+    FitPicture(image, loaded);
+}
+
+void TfrmMain::FitPicture(TImage& image, TBitmap& source) {
+    // Once, to the image's size (scaled with the display): painting then only copies.
     TBitmap& picture = image.Picture();
     picture.Clear();
     picture.SetPixelFormat(pf24bit);
     picture.SetSize(image.Width(), image.Height());
-    picture.Canvas().StretchDraw(TRect{0, 0, image.Width(), image.Height()}, loaded);
+    picture.Canvas().StretchDraw(TRect{0, 0, image.Width(), image.Height()}, source);
     image.PictureChanged();
+}
+
+void TfrmMain::FitTitles() {
+    // A title wider than its band wraps there, keeping the band's margin on the right too.
+    for (TLabel* title : {lblPage2Title, lblPage3Title, lblPage4Title, lblPage5Title}) {
+        const int room = title->Parent()->Width() - 2 * title->Left();
+        if (title->Width() <= room) continue;
+        title->SetWidth(room);
+        title->SetWordWrap(true);
+    }
 }
 
 void TfrmMain::ChooseDirectory() {

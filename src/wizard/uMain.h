@@ -65,6 +65,10 @@ private:
     void LoadEnglishTexts();
     void TakeSettings();
     void LoadPicture(TImage& image, const std::string& file);
+    void FitPicture(TImage& image, TBitmap& source);
+    void FitTitles();
+    // Next, or the licence's choice: where the keyboard starts on the page shown.
+    void FocusPage();
     void ChooseDirectory();
     bool CheckIntegrity();
     void CheckFlashPlayer();

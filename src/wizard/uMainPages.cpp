@@ -87,6 +87,8 @@ void TfrmMain::ShowPage(TPanel* page) {
     page->SetParent(pnlBase);
     page->SetAlign(alClient);
     page->SetVisible(true);
+    // First in the tab order, before the button bar below it.
+    SetWindowPos(page->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (FCurrentPage && FCurrentPage != page) {
         FCurrentPage->SetAlign(alNone);
         FCurrentPage->SetVisible(false);
@@ -119,6 +121,13 @@ void TfrmMain::ShowPage(TPanel* page) {
         btnNext->SetCaption(SNext);
     }
     btnNext->SetEnabled(nextEnabled);
+    FocusPage();
+}
+
+void TfrmMain::FocusPage() {
+    if (!Visible()) return;  // the form's OnShow comes back here
+    if (FCurrentPage == pnlPage2) rdoPage2Agree->SetFocus();
+    else if (btnNext->Enabled()) btnNext->SetFocus();
 }
 
 void TfrmMain::ShowFailure(const std::string& message, int exitCode) {

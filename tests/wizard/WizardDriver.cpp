@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <cstdlib>
 #include <tlhelp32.h>
 #include <filesystem>
 #include <fstream>
@@ -35,9 +36,9 @@ std::vector<HWND> Descendants(HWND parent) {
     return all;
 }
 
-// Where each control's window sits in the form's client area (from the form's layout: the
-// pages fill the area above the button bar, the right-hand panels of the welcome, finish and
-// failure pages start at x = 164, the button bar at y = 296).
+// Where each control's window sits in the form's client area at 96 pixels per inch (from the
+// form's layout: the pages fill the area above the button bar, the right-hand panels of the
+// welcome, finish and failure pages start at x = 164, the button bar at y = 296).
 struct TSpot {
     const char* Class;
     int X, Y;
@@ -192,12 +193,19 @@ void ClickPoint(int x, int y) {
     Sleep(150);
 }
 
-void PressKey(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
+void PressKey(WORD vk, WORD modifier) {
+    INPUT in[4] = {};
+    UINT n = 0;
+    auto key = [&](WORD code, DWORD flags) {
+        in[n].type = INPUT_KEYBOARD;
+        in[n].ki.wVk = code;
+        in[n++].ki.dwFlags = flags;
+    };
+    if (modifier) key(modifier, 0);
+    key(vk, 0);
+    key(vk, KEYEVENTF_KEYUP);
+    if (modifier) key(modifier, KEYEVENTF_KEYUP);
+    SendInput(n, in, sizeof(INPUT));
     Sleep(150);
 }
 
@@ -322,7 +330,7 @@ HWND TProcess::WaitForForm(int ms) const {
             for (HWND w : Windows("KestrinWindow")) {
                 RECT r;
                 GetClientRect(w, &r);
-                if (r.right == 580 && r.bottom == 335) form = w;
+                if (FormScaling(w)) form = w;
             }
             return form != nullptr || !Running();
         },
@@ -356,10 +364,20 @@ const char* PageName(TPage page) {
     return "unknown";
 }
 
+int FormScaling(HWND window) {
+    RECT r;
+    if (!GetClientRect(window, &r)) return 0;
+    for (int ppi : {96, 120, 144, 168, 192})
+        if (std::abs(r.right - MulDiv(580, ppi, 96)) <= 2 && std::abs(r.bottom - MulDiv(335, ppi, 96)) <= 2) return ppi;
+    return 0;
+}
+
 HWND TWizard::Find(TControl control) const {
     TSpot spot = SpotOf(control);
+    // Each bound is rounded on its own when the form scales: a place may be a pixel off the product.
+    const int x = MulDiv(spot.X, FPpi, 96), y = MulDiv(spot.Y, FPpi, 96), slack = FPpi == 96 ? 0 : 1;
     for (const TFound& f : VisibleControls(FForm))
-        if (f.At.x == spot.X && f.At.y == spot.Y && SameClass(f.Class, spot.Class)) return f.Window;
+        if (std::abs(f.At.x - x) <= slack && std::abs(f.At.y - y) <= slack && SameClass(f.Class, spot.Class)) return f.Window;
     return nullptr;
 }
 
@@ -457,6 +475,12 @@ void TWizard::Activate() const {
     WaitFor([&] { return GetForegroundWindow() == FForm; }, 3000);
 }
 
+HWND TWizard::Focus() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(FForm, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 POINT TWizard::Centre(TControl control) const {
     RECT r{};
     if (HWND w = Get(control)) GetWindowRect(w, &r);
@@ -465,22 +489,8 @@ POINT TWizard::Centre(TControl control) const {
 
 // ---- pictures and dialogs -----------------------------------------------------------------------
 
-void Screenshot(HWND window, const std::string& name) {
-    // Let the page finish painting before its picture is taken.
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Sleep(300);
-    // The client area only: with no window manager on the test display nobody draws the frame.
-    RECT r;
-    GetClientRect(window, &r);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (w <= 0 || h <= 0) return;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    SelectObject(memory, old);
+namespace {
+BITMAPINFOHEADER Dib24(int w, int h) {
     BITMAPINFOHEADER info = {};
     info.biSize = sizeof info;
     info.biWidth = w;
@@ -488,6 +498,28 @@ void Screenshot(HWND window, const std::string& name) {
     info.biPlanes = 1;
     info.biBitCount = 24;
     info.biCompression = BI_RGB;
+    return info;
+}
+
+// The client area's pixels on the screen as a bottom-up 24-bit DIB; empty for an empty area.
+std::vector<char> ClientBits(HWND window, int& w, int& h) {
+    // Let the page finish painting before its picture is taken.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    // The client area only: with no window manager on the test display nobody draws the frame.
+    RECT r;
+    GetClientRect(window, &r);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return {};
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER info = Dib24(w, h);
     const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
     std::vector<char> pixels(stride * static_cast<DWORD>(h));
     GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), reinterpret_cast<BITMAPINFO*>(&info),
@@ -495,7 +527,29 @@ void Screenshot(HWND window, const std::string& name) {
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return pixels;
+}
+}  // namespace
 
+TPixelBuffer ClientPicture(HWND window) {
+    int w = 0, h = 0;
+    const std::vector<char> bits = ClientBits(window, w, h);
+    if (bits.empty()) return {};
+    TPixelBuffer picture(w, h);
+    const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t(3);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(bits.data()) + stride * static_cast<size_t>(h - 1 - y);
+        for (int x = 0; x < w; ++x)
+            picture.SetPixel(x, y, TRGB(row[3 * x + 2]) | TRGB(row[3 * x + 1]) << 8 | TRGB(row[3 * x]) << 16);
+    }
+    return picture;
+}
+
+void Screenshot(HWND window, const std::string& name) {
+    int w = 0, h = 0;
+    const std::vector<char> pixels = ClientBits(window, w, h);
+    if (pixels.empty()) return;
+    BITMAPINFOHEADER info = Dib24(w, h);
     BITMAPFILEHEADER file = {};
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof file + sizeof info;

@@ -3,6 +3,7 @@
 // window messages and pressed with BM_CLICK or real input.
 #pragma once
 #include "base/CodePage.h"
+#include "base/PixelBuffer.h"
 #include <windows.h>
 #include <chrono>
 #include <string>
@@ -41,7 +42,8 @@ bool Checked(HWND window);
 
 // Real input to whatever window is under the pointer or has the keyboard focus.
 void ClickPoint(int x, int y);
-void PressKey(WORD vk);
+// The key, while `modifier` (VK_MENU, VK_SHIFT) is held when one is given.
+void PressKey(WORD vk, WORD modifier = 0);
 void TypeText(const std::string& ascii);
 
 // One started program. A process that is still running when the object goes is ended.
@@ -68,7 +70,8 @@ public:
     std::vector<HWND> Windows(const char* className) const;
     // Whether a top-level window of the process, shown or hidden, has that text.
     bool HasWindowTitled(const std::string& text) const;
-    // The wizard form: the process's visible window whose client area is 580 x 335.
+    // The wizard form: the process's visible window whose client area is 580 x 335 at one of the
+    // display scalings (FormScaling).
     HWND WaitForForm(int ms = WaitMs) const;
     // A dialog box of the process (message box, folder dialog).
     HWND WaitForDialog(int ms = WaitMs) const;
@@ -78,6 +81,10 @@ private:
     HANDLE FHandle = nullptr;
     DWORD FId = 0;
 };
+
+// The pixels per inch (96, 120, 144, 168 or 192) at which a window's client area is the wizard
+// form's 580 x 335 scaled; 0 when it is no such size.
+int FormScaling(HWND window);
 
 enum class TPage { Unknown, Welcome, Licence, Options, Finish, Failure };
 const char* PageName(TPage page);
@@ -95,7 +102,8 @@ enum class TControl {
 
 class TWizard {
 public:
-    explicit TWizard(HWND form) : FForm(form) {}
+    explicit TWizard(HWND form) : FForm(form), FPpi(form ? FormScaling(form) : 96) {}
+    int PixelsPerInch() const { return FPpi; }
     HWND Handle() const { return FForm; }
     std::string Caption() const { return Text(FForm); }
     // The visible control, or null when it is not shown.
@@ -121,11 +129,16 @@ public:
     void Activate() const;
     // The screen point at the middle of a control.
     POINT Centre(TControl control) const;
+    // The window with the keyboard focus in the form's thread.
+    HWND Focus() const;
 
 private:
     HWND FForm;
+    int FPpi;
 };
 
+// The window's client area as the screen shows it.
+TPixelBuffer ClientPicture(HWND window);
 // The picture of the window's client area on the screen into <build>/wizard-pages/<name>.bmp.
 void Screenshot(HWND window, const std::string& name);
 // The form's picture, and beside it <name>.txt: "page: <name of the page>" and every control.

@@ -5,7 +5,8 @@
 # only its link checked.
 #   check_product_links.sh INSTALLER.exe UNINSTALLER.exe [INSTALLER_LIMIT UNINSTALLER_LIMIT]
 set -uo pipefail
-installer=$1 uninstaller=$2 installer_limit=${3:-$((480 * 1024))} uninstaller_limit=${4:-$((160 * 1024))}
+# The installer's limit: its size before it scaled with the display (491,008 bytes) and 8 KB for that.
+installer=$1 uninstaller=$2 installer_limit=${3:-$((491008 + 8 * 1024))} uninstaller_limit=${4:-$((160 * 1024))}
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 

@@ -26,6 +26,7 @@ for path in "${named[@]}"; do
   # Only the wizard's pages come from the tour (the demo pictures its screensaver itself).
   case $name in en-*|ja-*) ;; *) continue ;; esac
   page=${name#*-}
+  page=${page#144dpi-}  # the same pages at 150 % scaling
   case $page in failure-*) page=failure ;; esac
   if [ ! -f "$pages/$name.bmp" ]; then fail "the tour made no $name.bmp"; continue; fi
   shown=$(head -n 1 "$pages/$name.txt" 2>/dev/null || true)

@@ -28,7 +28,9 @@ void ShootFailure(TRun& run, const std::string& page) {
 }  // namespace
 
 TEST(WizardTour, EveryPageOfTheDemoInstaller) {
-    ForgetScreenshots(Shot(""));  // a picture from an earlier run must not pass for one of this run
+    // A picture from an earlier run must not pass for one of this run (the scaled pages' are
+    // WizardDisplay's).
+    for (const char* page : {"failure-", "welcome", "licence", "options", "finish"}) ForgetScreenshots(Shot(page));
     // The demo hands over the installer it packed and signed; the tests pack their own.
     const char* given = std::getenv("KESTRIN_TOUR_INSTALLER");
     const std::string setup = given ? WindowsPath(given) : BuildDemoInstaller("tour");
