@@ -68,6 +68,16 @@ TRun::TRun(const std::string& setup, const std::string& arguments)
                                         << ")";
 }
 
+void FinishWithoutActions(TRun& run) {
+    run.Wizard.Click(TControl::ShowReadme);
+    run.Wizard.Click(TControl::OpenSettings);
+    run.Wizard.Click(TControl::Next);
+    EXPECT_EQ(run.Process.Wait(), 0);
+}
+
+const char DemoName[] = "AuroraDemo";
+const char DemoGuid[] = "{6E1C2B7A-3D4F-4A58-9B21-7C0D5E8F9A13}";
+
 void ExpectButtons(const TWizard& w, bool back, const std::string& next, bool nextEnabled, bool cancel) {
     EXPECT_EQ(w.Enabled(TControl::Back), back) << "Back";
     EXPECT_EQ(w.TextOf(TControl::Back), Texts().Back);

@@ -15,6 +15,14 @@ struct TRun {
     TWizard Wizard;
 };
 
+// On the finish page: the readme and the display settings left unopened, Finish pressed, and
+// the installer's exit code 0.
+void FinishWithoutActions(TRun& run);
+
+// The demo installer's screensaver and identifier (demo/manifest.toml).
+extern const char DemoName[];
+extern const char DemoGuid[];
+
 // The button bar: Back enabled?, Next caption and enabled?, Cancel enabled?
 void ExpectButtons(const TWizard& w, bool back, const std::string& next, bool nextEnabled, bool cancel);
 

@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 status=0
 png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print(*struct.unpack(">II", d[16:24]))' "$1"; }
 
-mapfile -t named < <(grep -o 'docs/screenshots/[a-z-]*\.png' "$src/README.md" | sort -u)
+mapfile -t named < <(grep -o 'docs/screenshots/[a-z0-9-]*\.png' "$src/README.md" | sort -u)
 [ "${#named[@]}" -gt 0 ] || { echo "FAIL: the README names no pictures" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -11,9 +11,6 @@ using namespace wizard;
 
 namespace {
 
-const char DemoName[] = "AuroraDemo";
-const char DemoGuid[] = "{6E1C2B7A-3D4F-4A58-9B21-7C0D5E8F9A13}";
-
 // The scaling of the programs started while it lives (each program reads it when it starts).
 class TDisplayScaling {
 public:
@@ -221,10 +218,7 @@ TEST(WizardDisplay, EveryPageScaledSmoothAndUncutAtEachScaling) {
         ASSERT_TRUE(w.WaitForPage(TPage::Finish)) << w.Describe();
         ExpectPageFits(w, ppi);
         Shoot(w, ppi, "finish");
-        w.Click(TControl::ShowReadme);
-        w.Click(TControl::OpenSettings);
-        w.Click(TControl::Next);
-        EXPECT_EQ(run.Process.Wait(), 0);
+        FinishWithoutActions(run);
         for (const std::string& file : {installed.Scr(), installed.Txt(), installed.Uninstaller()})
             EXPECT_TRUE(FileExists(file)) << file;
 

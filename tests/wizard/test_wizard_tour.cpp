@@ -11,9 +11,6 @@ using namespace wizard;
 
 namespace {
 
-const char DemoName[] = "AuroraDemo";
-const char DemoGuid[] = "{6E1C2B7A-3D4F-4A58-9B21-7C0D5E8F9A13}";
-
 std::string Shot(const std::string& page) { return "tour/" + Lang() + "-" + page; }
 
 // The wizard on the failure page: its picture, then quit.
@@ -93,11 +90,7 @@ TEST(WizardTour, EveryPageOfTheDemoInstaller) {
         w.PostClick(TControl::Next);
         ASSERT_TRUE(w.WaitForPage(TPage::Finish)) << w.Describe();
         Screenshot(w, Shot("finish"));
-        // The readme and the display settings are not opened on the way.
-        w.Click(TControl::ShowReadme);
-        w.Click(TControl::OpenSettings);
-        w.Click(TControl::Next);
-        EXPECT_EQ(run.Process.Wait(), 0);
+        FinishWithoutActions(run);
     }
     for (const std::string& file : {installed.Scr(), installed.Txt(), installed.Uninstaller()})
         EXPECT_TRUE(FileExists(file)) << file;
