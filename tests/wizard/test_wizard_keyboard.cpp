@@ -84,6 +84,7 @@ TEST(WizardKeyboard, InstallationWithKeysAlone) {
         SCOPED_TRACE("finish");
         ASSERT_TRUE(w.WaitForPage(TPage::Finish)) << w.Describe();
         EXPECT_TRUE(WaitForFocus(w, TControl::Next));
+        ExpectTabCycle(w, {TControl::ShowReadme, TControl::OpenSettings});  // Back and Cancel are disabled
         PressKey(VK_ESCAPE);
         EXPECT_TRUE(run.Process.Running()) << "Escape does nothing while Cancel is disabled";
         EXPECT_EQ(w.Page(), TPage::Finish);
