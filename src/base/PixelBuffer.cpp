@@ -37,12 +37,13 @@ std::vector<std::vector<TTap>> FilterTaps(int from, int to) {
         const double centre = (d + 0.5) * scale - 0.5;
         const int lo = std::max(0, static_cast<int>(std::floor(centre - support)) + 1);
         const int hi = std::min(from - 1, static_cast<int>(std::ceil(centre + support)) - 1);
+        const auto weight = [&](int s) { return 1.0 - std::abs(s - centre) / support; };
         double sum = 0;
-        for (int s = lo; s <= hi; ++s) sum += 1.0 - std::abs(s - centre) / support;
+        for (int s = lo; s <= hi; ++s) sum += weight(s);
         std::vector<TTap>& list = taps[static_cast<size_t>(d)];
         int total = 0;
         for (int s = lo; s <= hi; ++s) {
-            const int share = static_cast<int>((1.0 - std::abs(s - centre) / support) / sum * 65536 + 0.5);
+            const int share = static_cast<int>(weight(s) / sum * 65536 + 0.5);
             if (share > 0) list.push_back({s, share});
             total += share;
         }

@@ -2,6 +2,7 @@
 // fonts scale, the pictures grow smoothly, and no text is cut off, on every page, in the
 // system's language. At 150 % the pages are pictured for the README (tour/<lang>-144dpi-<page>).
 #include "WizardPages.h"
+#include "container/uBitmapFile.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdlib>
@@ -155,20 +156,13 @@ void ExpectPageFits(const TWizard& w, int ppi) {
 // a smooth stretch adds the shades between them.
 void ExpectSmoothLeftPicture(const TWizard& w) {
     const Bytes bmp = ReadBytes(testing_support::SourceFile("demo/files/left.bmp"));
-    ASSERT_GT(bmp.size(), 54u);
-    const auto le32 = [&](size_t at) { return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 | uint32_t(bmp[at + 3]) << 24; };
-    const uint32_t bits = le32(10), width = le32(18), height = le32(22), stride = (width * 3 + 3) & ~3u;
-    ASSERT_EQ(bmp[28], 24) << "a 24-bit picture";
-    ASSERT_GE(bmp.size(), bits + stride * height);
-    std::set<uint32_t> original, shown;
-    for (uint32_t i = 0; i < width * height; ++i) {
-        const size_t at = bits + stride * (i / width) + 3 * (i % width);
-        original.insert(uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16);
-    }
+    const TPixelBuffer source = DecodeBitmapFile(bmp.data(), bmp.size());
+    const std::set<TRGB> original(source.Pixels().begin(), source.Pixels().end());
     const TPixelBuffer picture = ClientPicture(w.Handle());
-    ASSERT_GE(picture.Height(), int(2 * height));
-    for (int y = 0; y < int(2 * height); ++y)
-        for (int x = 0; x < int(2 * width); ++x) shown.insert(picture.Pixel(x, y));
+    ASSERT_GE(picture.Height(), 2 * source.Height());
+    std::set<TRGB> shown;
+    for (int y = 0; y < 2 * source.Height(); ++y)
+        for (int x = 0; x < 2 * source.Width(); ++x) shown.insert(picture.Pixel(x, y));
     EXPECT_GT(shown.size(), original.size() * 5 / 4) << "the picture's colours, doubled";
 }
 
